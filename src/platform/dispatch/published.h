@@ -1,0 +1,92 @@
+// A published value: subscribers get the current value at once and every later assignment after it is stored.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace quorvix {
+
+// Ends a subscription when destroyed (or when reset).
+class Subscription {
+ public:
+  Subscription() = default;
+  explicit Subscription(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
+  Subscription(Subscription&& other) noexcept : cancel_(std::exchange(other.cancel_, nullptr)) {}
+  Subscription& operator=(Subscription&& other) noexcept {
+    if (this != &other) {
+      reset();
+      cancel_ = std::exchange(other.cancel_, nullptr);
+    }
+    return *this;
+  }
+  Subscription(const Subscription&) = delete;
+  Subscription& operator=(const Subscription&) = delete;
+  ~Subscription() { reset(); }
+
+  void reset() {
+    if (cancel_) std::exchange(cancel_, nullptr)();
+  }
+  explicit operator bool() const { return static_cast<bool>(cancel_); }
+
+ private:
+  std::function<void()> cancel_;
+};
+
+// Main-thread only. Every assignment notifies, equal values too; subscribers added or removed during a
+// notification take effect from the next one.
+template <class T>
+class Published {
+ public:
+  using Handler = std::function<void(const T&)>;
+
+  Published() : Published(T{}) {}
+  explicit Published(T initial) : value_(std::move(initial)), subscribers_(std::make_shared<List>()) {}
+  Published(const Published&) = delete;
+  Published& operator=(const Published&) = delete;
+
+  const T& get() const { return value_; }
+  const T& operator*() const { return value_; }
+  const T* operator->() const { return &value_; }
+
+  void set(T value) {
+    value_ = std::move(value);
+    auto snapshot = *subscribers_;
+    for (auto& entry : snapshot) {
+      if (isSubscribed(entry.id)) (*entry.handler)(value_);
+    }
+  }
+
+  [[nodiscard]] Subscription subscribe(Handler handler) {
+    const int id = nextId_++;
+    subscribers_->push_back({id, std::make_shared<Handler>(std::move(handler))});
+    auto handlerCopy = subscribers_->back().handler;
+    std::weak_ptr<List> weak = subscribers_;
+    (*handlerCopy)(value_);
+    return Subscription([weak, id] {
+      if (auto list = weak.lock()) std::erase_if(*list, [id](const Entry& e) { return e.id == id; });
+    });
+  }
+
+  std::size_t subscriberCount() const { return subscribers_->size(); }
+
+ private:
+  struct Entry {
+    int id;
+    std::shared_ptr<Handler> handler;
+  };
+  using List = std::vector<Entry>;
+
+  bool isSubscribed(int id) const {
+    for (const auto& e : *subscribers_)
+      if (e.id == id) return true;
+    return false;
+  }
+
+  T value_;
+  std::shared_ptr<List> subscribers_;
+  int nextId_ = 0;
+};
+
+}  // namespace quorvix
