@@ -1,0 +1,228 @@
+// The user-defaults stores: kinds kept exactly, restarts, unreadable files kept, write failures reported.
+#include "platform/defaults/file_user_defaults.h"
+#include "platform/defaults/in_memory_user_defaults.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace quorvix {
+namespace {
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+// One value of every kind, nested ones included, with the edges the file format must survive.
+void fillEveryKind(UserDefaults& d) {
+  ASSERT_TRUE(d.setString("text", QString::fromUtf8("h\u00e9llo \U0001F600")));
+  ASSERT_TRUE(d.setInteger("integer", (qint64(1) << 62) + 1));  // not exact as a double
+  ASSERT_TRUE(d.setReal("real", 2.0));                          // integral, but still a real
+  ASSERT_TRUE(d.setBoolean("flag", false));
+  ASSERT_TRUE(d.setData("data", QByteArray("\x00\xff{\"x\"", 6)));
+  ASSERT_TRUE(d.setDictionary("map", QVariantMap{{"a", QVariant(1)}, {"b", QStringList{"x", "y"}}}));
+  ASSERT_TRUE(d.setArray("list", QVariantList{QVariant(true), QVariant(0.5), QVariant(QByteArray("z"))}));
+}
+
+void expectEveryKind(const UserDefaults& d) {
+  EXPECT_EQ(d.string("text"), QString::fromUtf8("h\u00e9llo \U0001F600"));
+  EXPECT_EQ(d.integer("integer"), (qint64(1) << 62) + 1);
+  EXPECT_EQ(d.integer("real"), std::nullopt);
+  EXPECT_EQ(d.number("real"), 2.0);
+  EXPECT_EQ(d.boolean("flag"), false);
+  EXPECT_EQ(d.data("data"), QByteArray("\x00\xff{\"x\"", 6));
+  const QVariantMap map = d.dictionary("map").value_or(QVariantMap{});
+  ASSERT_EQ(map.size(), 2);
+  EXPECT_EQ(map["a"].metaType(), QMetaType::fromType<qint64>());
+  EXPECT_EQ(map["a"].toLongLong(), 1);
+  EXPECT_EQ(map["b"], QVariant(QVariantList{"x", "y"}));
+  const QVariantList list = d.array("list").value_or(QVariantList{});
+  ASSERT_EQ(list.size(), 3);
+  EXPECT_EQ(list[0].metaType(), QMetaType::fromType<bool>());
+  EXPECT_EQ(list[1].metaType(), QMetaType::fromType<double>());
+  EXPECT_EQ(list[2], QVariant(QByteArray("z")));
+}
+
+struct StoreFactory {
+  const char* name;
+  std::function<std::unique_ptr<UserDefaults>(const QString& dir)> make;
+};
+
+class UserDefaultsKindsTest : public ::testing::TestWithParam<StoreFactory> {
+ protected:
+  QTemporaryDir dir_;
+};
+
+TEST_P(UserDefaultsKindsTest, KeepsEveryKindAndReadsOtherKindsAsAbsent) {
+  auto d = GetParam().make(dir_.path());
+  fillEveryKind(*d);
+  expectEveryKind(*d);
+
+  // Each getter on each stored kind: only the getter of its own kind (and number for integers) answers.
+  const QStringList keys{"text", "integer", "real", "flag", "data", "map", "list"};
+  for (const QString& key : keys) {
+    SCOPED_TRACE(key.toStdString());
+    EXPECT_EQ(d->string(key).has_value(), key == "text");
+    EXPECT_EQ(d->integer(key).has_value(), key == "integer");
+    EXPECT_EQ(d->number(key).has_value(), key == "integer" || key == "real");
+    EXPECT_EQ(d->boolean(key).has_value(), key == "flag");
+    EXPECT_EQ(d->data(key).has_value(), key == "data");
+    EXPECT_EQ(d->dictionary(key).has_value(), key == "map");
+    EXPECT_EQ(d->array(key).has_value(), key == "list");
+  }
+  EXPECT_FALSE(d->contains("missing"));
+  EXPECT_EQ(d->string("missing"), std::nullopt);
+}
+
+TEST_P(UserDefaultsKindsTest, RejectsWhatIsNoPropertyListValueAndChangesNothing) {
+  auto d = GetParam().make(dir_.path());
+  ASSERT_TRUE(d->setString("k", "before"));
+  EXPECT_FALSE(d->setValue("k", QVariant::fromValue(QUuid::createUuid())));
+  EXPECT_FALSE(d->setReal("k", std::nan("")));
+  EXPECT_FALSE(d->setArray("k", QVariantList{QVariant(1), QVariant::fromValue(QUuid::createUuid())}));
+  EXPECT_EQ(d->string("k"), "before");
+}
+
+TEST_P(UserDefaultsKindsTest, RemoveAndReplace) {
+  auto d = GetParam().make(dir_.path());
+  ASSERT_TRUE(d->setString("k", "text"));
+  ASSERT_TRUE(d->setInteger("k", 7));
+  EXPECT_EQ(d->string("k"), std::nullopt);
+  EXPECT_EQ(d->integer("k"), 7);
+  EXPECT_TRUE(d->removeValue("k"));
+  EXPECT_FALSE(d->contains("k"));
+  EXPECT_TRUE(d->removeValue("never-there"));
+  EXPECT_TRUE(d->keys().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, UserDefaultsKindsTest,
+    ::testing::Values(
+        StoreFactory{"InMemory", [](const QString&) { return std::make_unique<InMemoryUserDefaults>(); }},
+        StoreFactory{"File",
+                     [](const QString& dir) { return std::make_unique<FileUserDefaults>(dir + "/d.json"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class FileUserDefaultsTest : public ::testing::Test {
+ protected:
+  QString path() const { return dir_.path() + "/config/user-defaults.json"; }
+  QTemporaryDir dir_;
+};
+
+TEST_F(FileUserDefaultsTest, EveryKindSurvivesARestart) {
+  {
+    FileUserDefaults d(path());
+    fillEveryKind(d);
+    ASSERT_TRUE(d.removeValue("gone") && d.setString("gone", "x") && d.removeValue("gone"));
+  }
+  FileUserDefaults reopened(path());
+  expectEveryKind(reopened);
+  EXPECT_FALSE(reopened.contains("gone"));
+  EXPECT_TRUE(reopened.backupPath().isEmpty());
+  EXPECT_TRUE(QDir(dir_.path() + "/config").entryList({"*.corrupt-*"}, QDir::Files).isEmpty());
+}
+
+TEST_F(FileUserDefaultsTest, TruncatedFileReadsEmptyAndIsBackedUpBeforeTheFirstWrite) {
+  {
+    FileUserDefaults d(path());
+    ASSERT_TRUE(d.setString("a", "1"));
+    ASSERT_TRUE(d.setString("b", "2"));
+  }
+  const QByteArray original = readAll(path());
+  const QByteArray truncated = original.left(original.size() / 2);
+  writeAll(path(), truncated);
+
+  FileUserDefaults d(path());
+  EXPECT_TRUE(d.keys().isEmpty());
+  EXPECT_EQ(readAll(path()), truncated) << "loading must not touch the file";
+
+  ASSERT_TRUE(d.setString("c", "3"));
+  ASSERT_FALSE(d.backupPath().isEmpty());
+  EXPECT_TRUE(d.backupPath().startsWith(path() + ".corrupt-"));
+  EXPECT_EQ(readAll(d.backupPath()), truncated);
+
+  // One backup only: later writes rewrite the file and leave the backup alone.
+  ASSERT_TRUE(d.setString("d", "4"));
+  EXPECT_EQ(QDir(dir_.path() + "/config").entryList({"*.corrupt-*"}, QDir::Files).size(), 1);
+  FileUserDefaults reopened(path());
+  EXPECT_EQ(reopened.string("c"), "3");
+  EXPECT_EQ(reopened.string("d"), "4");
+}
+
+TEST_F(FileUserDefaultsTest, UnreadableEntriesAreKeptWhileTheOthersStayReadable) {
+  {
+    FileUserDefaults d(path());
+    ASSERT_TRUE(d.setString("good", "yes"));
+    ASSERT_TRUE(d.setInteger("bad", 5));
+    ASSERT_TRUE(d.setInteger("later", 1));
+  }
+  QJsonObject root = QJsonDocument::fromJson(readAll(path())).object();
+  QJsonObject values = root["values"].toObject();
+  values["bad"] = QJsonObject{{"type", "integer"}, {"value", "five"}};
+  values["later"] = QJsonObject{{"type", "unknown-kind"}, {"value", 1}};
+  root["values"] = values;
+  writeAll(path(), QJsonDocument(root).toJson());
+
+  {
+    FileUserDefaults d(path());
+    EXPECT_EQ(d.string("good"), "yes");
+    EXPECT_FALSE(d.contains("bad"));
+    EXPECT_FALSE(d.contains("later"));
+    ASSERT_TRUE(d.setString("new", "v"));
+    ASSERT_TRUE(d.setInteger("later", 2));  // setting an unreadable key replaces it
+    EXPECT_FALSE(d.backupPath().isEmpty());
+  }
+  const QJsonObject rewritten = QJsonDocument::fromJson(readAll(path())).object()["values"].toObject();
+  EXPECT_EQ(rewritten["bad"], values["bad"]) << "an unreadable entry is carried over as found";
+  FileUserDefaults reopened(path());
+  EXPECT_EQ(reopened.string("good"), "yes");
+  EXPECT_EQ(reopened.string("new"), "v");
+  EXPECT_EQ(reopened.integer("later"), 2);
+  EXPECT_FALSE(reopened.contains("bad"));
+}
+
+TEST_F(FileUserDefaultsTest, WriteFailureIsReportedAndChangesNothing) {
+  writeAll(dir_.path() + "/blocker", "a file where the folder should be");
+  FileUserDefaults d(dir_.path() + "/blocker/user-defaults.json");
+  EXPECT_FALSE(d.setString("k", "v"));
+  EXPECT_FALSE(d.contains("k"));
+}
+
+TEST_F(FileUserDefaultsTest, ReadsFromAnotherThreadWhileWriting) {
+  FileUserDefaults d(path());
+  ASSERT_TRUE(d.setInteger("n", 0));
+  std::atomic<bool> done{false};
+  std::atomic<int> seen{0};
+  std::thread reader([&] {
+    while (!done.load()) {
+      if (d.integer("n")) seen.fetch_add(1);
+      (void)d.keys();
+    }
+  });
+  for (int i = 1; i <= 50; ++i) ASSERT_TRUE(d.setInteger("n", i));
+  done.store(true);
+  reader.join();
+  EXPECT_EQ(d.integer("n"), 50);
+  EXPECT_GT(seen.load(), 0);
+}
+
+}  // namespace
+}  // namespace quorvix
