@@ -34,8 +34,9 @@ class Subscription {
   std::function<void()> cancel_;
 };
 
-// Main-thread only. Every assignment notifies, equal values too; subscribers added or removed during a
-// notification take effect from the next one.
+// Main-thread only. Every assignment notifies, equal values too. A subscriber removed during a
+// notification is not called again, not even later in that one; one added during it gets the current
+// value at once and follows from the next assignment.
 template <class T>
 class Published {
  public:

@@ -1,0 +1,44 @@
+// The simulated desktop's RunningApplication: fixed identity, dynamic state read from the model.
+#pragma once
+
+#include "platform/workspace.h"
+
+#include <memory>
+
+namespace quorvix::sim {
+
+struct SimDesktopCore;
+struct ApplicationState;
+
+class SimRunningApplication final : public RunningApplication {
+ public:
+  SimRunningApplication(std::weak_ptr<SimDesktopCore> core, const ApplicationState& app);
+
+  std::int32_t processIdentifier() const override { return pid_; }
+  std::optional<QString> bundleIdentifier() const override { return bundleIdentifier_; }
+  std::optional<QString> localizedName() const override { return localizedName_; }
+  std::optional<QImage> icon() const override { return icon_; }
+  ActivationPolicy activationPolicy() const override;
+  bool isHidden() const override;
+  bool isActive() const override;
+  bool isTerminated() const override;
+  bool unhide() override;
+  bool activate(ApplicationActivationOptions options) override;
+
+  std::uint64_t serial() const { return serial_; }
+
+ private:
+  // Runs fn on the live ApplicationState of this process under the desktop's lock; false when it ended.
+  template <class Fn>
+  bool withLive(Fn&& fn) const;
+
+  std::weak_ptr<SimDesktopCore> core_;
+  std::int32_t pid_;
+  std::uint64_t serial_;
+  std::optional<QString> bundleIdentifier_;
+  std::optional<QString> localizedName_;
+  std::optional<QImage> icon_;
+  ActivationPolicy policyAtLaunch_;
+};
+
+}  // namespace quorvix::sim

@@ -1,0 +1,111 @@
+#include "windows/switcher_lifecycle_log.h"
+
+#include "windows/switcher_window_controlling.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <mutex>
+#include <optional>
+
+namespace quorvix {
+namespace {
+
+struct LifecycleLogState {
+  std::mutex mutex;
+  std::shared_ptr<LogSink> sink;
+  QString mainBundleIdentifier;
+  std::optional<Logger> logger;  // made when the first passing text arrives
+};
+
+LifecycleLogState& lifecycleLogState() {
+  static LifecycleLogState state;
+  return state;
+}
+
+// Truncation toward zero that stays defined for values no integer holds.
+qint64 truncatedCoordinate(double value) {
+  if (!std::isfinite(value)) return 0;
+  constexpr double limit = 9.2e18;
+  if (value >= limit) return std::numeric_limits<qint64>::max();
+  if (value <= -limit) return std::numeric_limits<qint64>::min();
+  return static_cast<qint64>(value);
+}
+
+QLatin1String boolText(bool value) { return value ? QLatin1String("true") : QLatin1String("false"); }
+
+QString describeOptionalWindow(const std::shared_ptr<PanelWindow>& window) {
+  return window ? describeWindowState(*window) : QStringLiteral("nil");
+}
+
+}  // namespace
+
+bool passesSwitcherLifecycleFilter(QStringView text) {
+  return text.startsWith(u"activation ") && (text.contains(u" failed") || text.contains(u"verified=false"));
+}
+
+void logSwitcherLifecycle(const QString& text) {
+  if (!passesSwitcherLifecycleFilter(text)) return;
+  auto& state = lifecycleLogState();
+  Logger logger;
+  {
+    std::lock_guard lock(state.mutex);
+    if (!state.sink) return;
+    if (!state.logger) {
+      const QString subsystem = state.mainBundleIdentifier.isEmpty() ? QString::fromLatin1(kDefaultLogSubsystem)
+                                                                     : state.mainBundleIdentifier;
+      state.logger.emplace(state.sink, subsystem, QString::fromLatin1(kSwitcherLifecycleCategory));
+    }
+    logger = *state.logger;
+  }
+  logger.log(LogLevel::error, text);
+}
+
+void setSwitcherLifecycleLogSink(std::shared_ptr<LogSink> sink, const QString& mainBundleIdentifier) {
+  auto& state = lifecycleLogState();
+  std::lock_guard lock(state.mutex);
+  state.sink = std::move(sink);
+  state.mainBundleIdentifier = mainBundleIdentifier;
+  state.logger.reset();
+}
+
+QString describeWindowState(const PanelWindow& window) {
+  const QRectF frame = window.frame();
+  QString text;
+  text.reserve(160);
+  text += window.windowClass().qualifiedName;
+  text += u"#0x";
+  text += QString::number(reinterpret_cast<quintptr>(&window), 16);
+  text += u" visible=";
+  text += boolText(window.isVisible());
+  text += u" key=";
+  text += boolText(window.isKeyWindow());
+  text += u" main=";
+  text += boolText(window.isMainWindow());
+  text += u" frame=";
+  text += QString::number(truncatedCoordinate(frame.x()));
+  text += u',';
+  text += QString::number(truncatedCoordinate(frame.y()));
+  text += u',';
+  text += QString::number(truncatedCoordinate(frame.width()));
+  text += u',';
+  text += QString::number(truncatedCoordinate(frame.height()));
+  return text;
+}
+
+QString describeSwitcherState(const PanelApplication& app, const SwitcherWindowControlling* controller) {
+  const auto switcherWindow = controller ? controller->window() : nullptr;
+  QString text;
+  text.reserve(400);
+  text += u"appActive=";
+  text += boolText(app.isActive());
+  text += u" switcherVisible=";
+  text += boolText(switcherWindow && switcherWindow->isVisible());
+  text += u" keyWindow=";
+  text += describeOptionalWindow(app.keyWindow());
+  text += u" mainWindow=";
+  text += describeOptionalWindow(app.mainWindow());
+  return text;
+}
+
+}  // namespace quorvix

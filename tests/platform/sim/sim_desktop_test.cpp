@@ -1,0 +1,154 @@
+// The simulated workspace: running-application handles, their lifetime and the model's lock.
+#include "platform/sim/sim_desktop.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace quorvix::sim {
+namespace {
+
+const char* const kThreeApps = R"({
+  "applications": [
+    { "pid": 10, "bundleIdentifier": "com.example.a", "name": "A", "iconColor": "#ff0000", "active": true },
+    { "pid": 11, "bundleIdentifier": "com.example.b", "name": "B", "hidden": true },
+    { "pid": 12, "name": "daemon", "activationPolicy": "prohibited" } ]
+})";
+
+class SimDesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_FALSE(desktop.loadScenarioData(kThreeApps, "three.json")); }
+  SimDesktop desktop;
+};
+
+TEST_F(SimDesktopTest, HandsOutOneStableObjectPerProcessInSystemOrder) {
+  const auto first = desktop.runningApplications();
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_EQ(first[0]->processIdentifier(), 10);
+  EXPECT_EQ(first[1]->processIdentifier(), 11);
+  EXPECT_EQ(first[2]->processIdentifier(), 12);
+  EXPECT_EQ(first[0]->bundleIdentifier(), QStringLiteral("com.example.a"));
+  EXPECT_EQ(first[2]->bundleIdentifier(), std::nullopt);
+  EXPECT_TRUE(first[0]->icon());
+  EXPECT_FALSE(first[1]->icon());
+  EXPECT_TRUE(first[1]->isHidden());
+
+  const auto second = desktop.runningApplications();
+  for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]);
+  EXPECT_EQ(desktop.frontmostApplication(), first[0]);
+  EXPECT_EQ(desktop.runningApplicationWithProcessIdentifier(11), first[1]);
+  EXPECT_EQ(desktop.runningApplicationWithProcessIdentifier(99), nullptr);
+}
+
+TEST_F(SimDesktopTest, UnhideAndActivateChangeTheModel) {
+  const auto apps = desktop.runningApplications();
+  EXPECT_TRUE(apps[1]->unhide());
+  EXPECT_FALSE(apps[1]->isHidden());
+  EXPECT_TRUE(apps[1]->activate(0));
+  EXPECT_TRUE(apps[1]->isActive());
+  EXPECT_FALSE(apps[0]->isActive());
+  EXPECT_EQ(desktop.frontmostApplication(), apps[1]);
+  // A background-only process is never made active.
+  EXPECT_FALSE(apps[2]->activate(kActivateIgnoringOtherApps));
+  EXPECT_EQ(desktop.frontmostApplication(), apps[1]);
+  desktop.withState([](const DesktopState& s) {
+    EXPECT_EQ(s.frontmostApplication()->pid, 11);
+    EXPECT_FALSE(s.findApplication(11)->hidden);
+  });
+}
+
+TEST_F(SimDesktopTest, HandlesOutliveTheirProcessTheReloadAndTheDesktop) {
+  auto apps = desktop.runningApplications();
+  desktop.withState([](DesktopState& s) { std::erase_if(s.applications, [](auto& a) { return a.pid == 10; }); });
+  EXPECT_TRUE(apps[0]->isTerminated());
+  EXPECT_FALSE(apps[0]->isActive());
+  EXPECT_FALSE(apps[0]->unhide());
+  EXPECT_FALSE(apps[0]->activate(0));
+  EXPECT_EQ(apps[0]->localizedName(), QStringLiteral("A"));  // identity stays readable
+  EXPECT_EQ(desktop.frontmostApplication(), nullptr);
+  EXPECT_EQ(desktop.runningApplications().size(), 2u);
+
+  // The same pid in a new scenario is a new process: the old object stays terminated.
+  ASSERT_FALSE(desktop.loadScenarioData(kThreeApps, "three.json"));
+  EXPECT_TRUE(apps[1]->isTerminated());
+  const auto reloaded = desktop.runningApplicationWithProcessIdentifier(11);
+  ASSERT_TRUE(reloaded);
+  EXPECT_NE(reloaded, apps[1]);
+  EXPECT_FALSE(reloaded->isTerminated());
+
+  {
+    SimDesktop shortLived;
+    ASSERT_FALSE(shortLived.loadScenarioData(kThreeApps, "three.json"));
+    apps = shortLived.runningApplications();
+  }
+  EXPECT_TRUE(apps[0]->isTerminated());
+  EXPECT_EQ(apps[0]->processIdentifier(), 10);
+}
+
+TEST_F(SimDesktopTest, ApplicationsAddedThroughTheModelGetHandles) {
+  desktop.withState([](DesktopState& s) {
+    ApplicationState app;
+    app.pid = 50;
+    app.localizedName = QStringLiteral("Launched");
+    s.applications.push_back(app);
+  });
+  const auto launched = desktop.runningApplicationWithProcessIdentifier(50);
+  ASSERT_TRUE(launched);
+  EXPECT_EQ(launched->localizedName(), QStringLiteral("Launched"));
+  EXPECT_EQ(desktop.runningApplications().back(), launched);
+  EXPECT_FALSE(launched->isTerminated());
+}
+
+TEST_F(SimDesktopTest, OsCallsInsideWithStateDoNotDeadlock) {
+  const auto apps = desktop.runningApplications();
+  const bool hidden = desktop.withState([&](DesktopState&) { return apps[1]->isHidden(); });
+  EXPECT_TRUE(hidden);
+  EXPECT_EQ(desktop.withState([&](DesktopState&) { return desktop.runningApplications().size(); }), 3u);
+}
+
+TEST_F(SimDesktopTest, BackgroundReadersSeeWholeStates) {
+  // The main thread launches and ends a process over and over (the list reallocates); a reader on
+  // another thread must only ever see the list before or after a change.
+  std::atomic<bool> stop{false};
+  std::atomic<int> inconsistent{0};
+  std::thread reader([&] {
+    while (!stop) {
+      const auto apps = desktop.runningApplications();
+      if (apps.size() != 3 && apps.size() != 4) ++inconsistent;
+      for (const auto& app : apps) (void)app->isHidden();
+    }
+  });
+  for (int i = 0; i < 2000; ++i) {
+    desktop.withState([](DesktopState& s) {
+      s.applications.shrink_to_fit();
+      s.applications.push_back(ApplicationState{.pid = 77});
+    });
+    desktop.withState([](DesktopState& s) { s.applications.pop_back(); });
+  }
+  stop = true;
+  reader.join();
+  EXPECT_EQ(inconsistent, 0);
+}
+
+TEST(SimDesktopRootTest, AGivenRootPrefixHoldsTheFileSystem) {
+  QTemporaryDir dir;
+  const QString root = dir.filePath("desk");
+  SimDesktop desktop(root);
+  ASSERT_FALSE(desktop.loadScenarioData(R"({"home": "/Users/x", "files": [{"path": "~/Downloads"}]})", "f.json"));
+  EXPECT_EQ(desktop.fileRoots().rootPrefix, root);
+  EXPECT_EQ(desktop.fileRoots().homeDirectory, "/Users/x");
+  EXPECT_TRUE(QFileInfo(root + "/Users/x/Downloads").isDir());
+  // A second load replaces the folder's contents.
+  ASSERT_FALSE(desktop.loadScenarioData(R"({"files": [{"path": "/Other", "kind": "file"}]})", "g.json"));
+  EXPECT_FALSE(QFileInfo::exists(root + "/Users/x"));
+  EXPECT_TRUE(QFileInfo(root + "/Other").isFile());
+  EXPECT_FALSE(QFileInfo::exists(root + ".loading"));
+
+  SimDesktop refusing(QStringLiteral("/"));
+  EXPECT_TRUE(refusing.loadScenarioData("{}", "h.json"));
+}
+
+}  // namespace
+}  // namespace quorvix::sim
