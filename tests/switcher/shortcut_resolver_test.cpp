@@ -1,5 +1,5 @@
 // Letter codes and the resolver of typed input.
-#include "switcher/shortcut_code.h"
+#include "windows/shortcut_code.h"
 #include "switcher/shortcut_resolver.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "switcher/shortcut_code.h"
+#include "windows/shortcut_code.h"
 
 namespace quorvix {
 

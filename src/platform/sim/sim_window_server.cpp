@@ -1,0 +1,195 @@
+// The simulated window server and the resolver table.
+#include "platform/sim/sim_window_server.h"
+
+namespace quorvix::sim {
+
+void SimCallLog::append(QString entry) {
+  std::lock_guard lock(mutex_);
+  entries_.append(std::move(entry));
+}
+
+QStringList SimCallLog::entries() const {
+  std::lock_guard lock(mutex_);
+  return entries_;
+}
+
+int SimCallLog::count(const QString& prefix) const {
+  std::lock_guard lock(mutex_);
+  int n = 0;
+  for (const QString& entry : entries_)
+    if (entry.startsWith(prefix)) ++n;
+  return n;
+}
+
+void SimCallLog::clear() {
+  std::lock_guard lock(mutex_);
+  entries_.clear();
+}
+
+SymbolResolver::LibraryHandle SimSymbolResolver::handleFor(const std::string& libraryPath) {
+  const auto [found, inserted] = handles_.try_emplace(libraryPath, handles_.size() + 1);
+  return found->second;
+}
+
+void SimSymbolResolver::addSymbol(const std::string& libraryPath, const std::string& name, std::any function) {
+  std::lock_guard lock(mutex_);
+  symbols_[{handleFor(libraryPath), name}] = std::move(function);
+}
+
+void SimSymbolResolver::removeSymbol(const std::string& libraryPath, const std::string& name) {
+  std::lock_guard lock(mutex_);
+  symbols_.erase({handleFor(libraryPath), name});
+}
+
+void SimSymbolResolver::removeLibrary(const std::string& libraryPath) {
+  std::lock_guard lock(mutex_);
+  removedLibraries_.insert(libraryPath);
+}
+
+void SimSymbolResolver::restoreLibrary(const std::string& libraryPath) {
+  std::lock_guard lock(mutex_);
+  removedLibraries_.erase(libraryPath);
+}
+
+std::optional<SymbolResolver::LibraryHandle> SimSymbolResolver::openLibrary(const std::string& path, int mode) {
+  std::lock_guard lock(mutex_);
+  if (log_) log_->append(QStringLiteral("dlopen(%1, %2)").arg(QString::fromStdString(path)).arg(mode));
+  if (removedLibraries_.count(path) || !handles_.count(path)) return std::nullopt;
+  return handles_.at(path);
+}
+
+std::any SimSymbolResolver::findSymbol(LibraryHandle library, const std::string& name) {
+  std::lock_guard lock(mutex_);
+  if (log_) log_->append(QStringLiteral("dlsym(%1)").arg(QString::fromStdString(name)));
+  const auto found = symbols_.find({library, name});
+  return found == symbols_.end() ? std::any() : found->second;
+}
+
+const WindowState* SimWindowIndex::find(const DesktopState& state, WindowNumber number) {
+  const auto valid = [&](std::size_t position) {
+    return position < state.windows.size() && state.windows[position].number == number;
+  };
+  if (const auto found = positions_.find(number); found != positions_.end() && valid(found->second))
+    return &state.windows[found->second];
+  positions_.clear();
+  for (std::size_t i = 0; i < state.windows.size(); ++i) positions_.emplace(state.windows[i].number, i);
+  const auto found = positions_.find(number);
+  return found == positions_.end() ? nullptr : &state.windows[found->second];
+}
+
+SimWindowServer::SimWindowServer(SimDesktop& desktop, SimSymbolResolver& symbols, SimCallLog* log)
+    : desktop_(desktop), log_(log) {
+  symbols.addSymbol(kSkyLightLibraryPath, "SLSMainConnectionID", SLSMainConnectionIDFn([this] { return mainConnectionID(); }));
+  symbols.addSymbol(kSkyLightLibraryPath, "SLSCopyManagedDisplaySpaces",
+                    SLSCopyManagedDisplaySpacesFn([this](CGSConnectionID c) { return copyManagedDisplaySpaces(c); }));
+  symbols.addSymbol(kSkyLightLibraryPath, "SLSCopySpacesForWindows",
+                    SLSCopySpacesForWindowsFn([this](CGSConnectionID c, std::uint32_t mask, const QVariantList& numbers) {
+                      return copySpacesForWindows(c, mask, numbers);
+                    }));
+}
+
+void SimWindowServer::setFaults(WindowServerFaults faults) {
+  std::lock_guard lock(faultsMutex_);
+  faults_ = std::move(faults);
+}
+
+WindowServerFaults SimWindowServer::faults() const {
+  std::lock_guard lock(faultsMutex_);
+  return faults_;
+}
+
+void SimWindowServer::log(QString entry) {
+  if (log_) log_->append(std::move(entry));
+}
+
+QVariantMap SimWindowServer::windowEntry(const DesktopState& state, const WindowState& window) {
+  QVariantMap entry;
+  entry.insert(kCGWindowNumber, QVariant::fromValue<uint>(window.number));
+  entry.insert(kCGWindowOwnerPID, QVariant::fromValue<int>(window.ownerPID));
+  if (const ApplicationState* owner = state.findApplication(window.ownerPID); owner && owner->localizedName)
+    entry.insert(kCGWindowOwnerName, *owner->localizedName);
+  entry.insert(kCGWindowLayer, window.layer);
+  if (window.title) entry.insert(kCGWindowName, *window.title);
+  entry.insert(kCGWindowBounds, dictionaryFromRect(window.bounds));
+  return entry;
+}
+
+QVariantMap SimWindowServer::displayDictionary(const DisplayState& display) {
+  const auto spaceDictionary = [](const SpaceState& space) {
+    return QVariantMap{{QStringLiteral("id64"), QVariant::fromValue<qulonglong>(space.id)},
+                       {QStringLiteral("ManagedSpaceID"), QVariant::fromValue<qulonglong>(space.id)},
+                       {QStringLiteral("type"), space.type}};
+  };
+  QVariantList spaces;
+  spaces.reserve(static_cast<qsizetype>(display.spaces.size()));
+  const SpaceState* current = nullptr;
+  for (const SpaceState& space : display.spaces) {
+    spaces.append(spaceDictionary(space));
+    if (display.currentSpace && space.id == *display.currentSpace) current = &space;
+  }
+  QVariantMap dictionary{{QStringLiteral("Display Identifier"), display.uuid}, {QStringLiteral("Spaces"), spaces}};
+  if (current) dictionary.insert(QStringLiteral("Current Space"), spaceDictionary(*current));
+  return dictionary;
+}
+
+QVariant SimWindowServer::copyWindowListInfo(std::uint32_t option, CGWindowID relativeToWindow) {
+  if (log_) log(QStringLiteral("CGWindowListCopyWindowInfo(%1, %2)").arg(option).arg(relativeToWindow));
+  QVariant answer = desktop_.withState([](const DesktopState& state) {
+    QVariantList entries;
+    entries.reserve(static_cast<qsizetype>(state.windows.size()));
+    for (const WindowState& window : state.windows) entries.append(windowEntry(state, window));
+    return QVariant(entries);
+  });
+  const WindowServerFaults injected = faults();
+  return injected.editWindowList ? injected.editWindowList(answer) : answer;
+}
+
+CGSConnectionID SimWindowServer::mainConnectionID() {
+  if (log_) log(QStringLiteral("SLSMainConnectionID()"));
+  return faults().mainConnectionID.value_or(kConnectionID);
+}
+
+QVariant SimWindowServer::copyManagedDisplaySpaces(CGSConnectionID connection) {
+  if (log_) log(QStringLiteral("SLSCopyManagedDisplaySpaces(%1)").arg(connection));
+  const WindowServerFaults injected = faults();
+  QVariant answer;
+  if (connection == kConnectionID) {
+    answer = desktop_.withState([](const DesktopState& state) {
+      QVariantList displays;
+      for (const DisplayState& display : state.displays) displays.append(displayDictionary(display));
+      return QVariant(displays);
+    });
+  }
+  return injected.editManagedDisplaySpaces ? injected.editManagedDisplaySpaces(answer) : answer;
+}
+
+QVariant SimWindowServer::copySpacesForWindows(CGSConnectionID connection, std::uint32_t mask,
+                                               const QVariantList& windowNumbers) {
+  if (log_) {
+    QStringList numbers;
+    for (const QVariant& number : windowNumbers) numbers.append(number.toString());
+    log(QStringLiteral("SLSCopySpacesForWindows(%1, %2, [%3])").arg(connection).arg(mask).arg(numbers.join(", ")));
+  }
+  const WindowServerFaults injected = faults();
+  QVariant answer;
+  if (connection == kConnectionID) {
+    answer = desktop_.withState([&](const DesktopState& state) {
+      QVariantList spaces;
+      for (const QVariant& number : windowNumbers) {
+        if (!plistIsNumber(number)) continue;
+        const WindowState* window = index_.find(state, static_cast<WindowNumber>(*plistUnsigned(number)));
+        if (!window) continue;
+        for (SpaceID space : window->spaces) {
+          const QVariant id = QVariant::fromValue<qulonglong>(space);
+          if (!spaces.contains(id)) spaces.append(id);
+        }
+      }
+      return QVariant(spaces);
+    });
+  }
+  if (injected.editSpacesForWindow && windowNumbers.size() == 1)
+    return injected.editSpacesForWindow(windowNumbers[0].toUInt(), answer);
+  return answer;
+}
+
+}  // namespace quorvix::sim
