@@ -1,0 +1,563 @@
+// The paint pass: shapes, text, images and symbols with QPainter; shadows and group opacity through layers.
+#include "switcher_ui/view/layout_tree.h"
+
+#include "switcher_ui/view/layout_tree_internal.h"
+
+#include <QLinearGradient>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace quorvix {
+namespace {
+
+constexpr int kMaxLayerPixels = 4096 * 4096;
+
+QBrush brushFor(const ViewPaint& paint, const QRectF& rect) {
+  if (const ViewColor* c = paint.color()) return QBrush(c->qcolor());
+  const LinearGradient& g = *paint.gradient();
+  if (g.colors.empty()) return QBrush(Qt::transparent);
+  if (g.colors.size() == 1) return QBrush(g.colors.front().qcolor());
+  QLinearGradient lg(rect.left() + g.start.x * rect.width(), rect.top() + g.start.y * rect.height(),
+                     rect.left() + g.end.x * rect.width(), rect.top() + g.end.y * rect.height());
+  const qreal last = qreal(g.colors.size() - 1);
+  for (size_t k = 0; k < g.colors.size(); ++k) lg.setColorAt(qreal(k) / last, g.colors[k].qcolor());
+  return QBrush(lg);
+}
+
+qreal deviceScale(const QPainter& painter) {
+  const qreal det = std::abs(painter.deviceTransform().determinant());
+  return std::max<qreal>(0.25, std::sqrt(det));
+}
+
+// Three box passes approximate a gaussian; zeros lie beyond the buffer.
+void boxBlur(std::vector<std::uint8_t>& a, int w, int h, int radius) {
+  if (radius <= 0) return;
+  std::vector<std::uint8_t> tmp(a.size());
+  const int window = 2 * radius + 1;
+  const std::uint32_t reciprocal = ((1u << 24) + window - 1) / window;  // sum / window without dividing
+  auto pass = [&](const std::uint8_t* src, std::uint8_t* dst, int count, int lines, int step, int lineStep) {
+    for (int l = 0; l < lines; ++l) {
+      const std::uint8_t* s = src + l * lineStep;
+      std::uint8_t* d = dst + l * lineStep;
+      int sum = 0;
+      for (int k = 0; k < std::min(radius, count); ++k) sum += s[k * step];
+      for (int x = 0; x < count; ++x) {
+        if (x + radius < count) sum += s[(x + radius) * step];
+        if (x - radius - 1 >= 0) sum -= s[(x - radius - 1) * step];
+        d[x * step] = static_cast<std::uint8_t>((std::uint32_t(sum) * reciprocal) >> 24);
+      }
+    }
+  };
+  for (int k = 0; k < 3; ++k) {
+    pass(a.data(), tmp.data(), w, h, 1, w);
+    pass(tmp.data(), a.data(), h, w, w, 1);
+  }
+}
+
+// Geometry of a shadow's alpha mask: the layer is worked on `factor` times smaller, with `pad` pixels of room
+// on each side for the blur to spread into.
+struct MaskGeometry {
+  int factor = 1;
+  int pad = 0;
+  int box = 0;  // box blur radius, in mask pixels
+  int width = 0;
+  int height = 0;
+};
+
+MaskGeometry maskGeometry(QSize layerPx, qreal radiusPx) {
+  MaskGeometry g;
+  const qreal sigma = radiusPx / 2;
+  // A blur this soft loses nothing when worked out at a lower resolution.
+  g.factor = std::clamp(static_cast<int>(sigma / 1.5), 1, 8);
+  const qreal smallSigma = sigma / g.factor;
+  g.pad = static_cast<int>(std::ceil(3 * smallSigma)) + 1;
+  g.box = static_cast<int>(std::lround((std::sqrt(4 * smallSigma * smallSigma + 1) - 1) / 2));
+  g.width = (layerPx.width() + g.factor - 1) / g.factor + 2 * g.pad;
+  g.height = (layerPx.height() + g.factor - 1) / g.factor + 2 * g.pad;
+  return g;
+}
+
+// The alpha of a rendered layer, averaged down into the mask.
+std::vector<std::uint8_t> layerMask(const QImage& layer, const MaskGeometry& g) {
+  std::vector<std::uint8_t> alpha(size_t(g.width) * g.height, 0);
+  std::vector<int> sums(size_t(g.width), 0);
+  const int area = g.factor * g.factor;
+  const int lw = layer.width(), lh = layer.height();
+  for (int y = 0; y < lh; y += g.factor) {
+    std::fill(sums.begin(), sums.end(), 0);
+    for (int dy = 0; dy < g.factor && y + dy < lh; ++dy) {
+      const QRgb* row = reinterpret_cast<const QRgb*>(layer.constScanLine(y + dy));
+      for (int x = 0; x < lw; ++x) sums[size_t(x / g.factor)] += qAlpha(row[x]);
+    }
+    std::uint8_t* out = alpha.data() + size_t(y / g.factor + g.pad) * g.width + g.pad;
+    for (int x = 0; x < (lw + g.factor - 1) / g.factor; ++x) out[x] = static_cast<std::uint8_t>(sums[size_t(x)] / area);
+  }
+  return alpha;
+}
+
+// The alpha of a filled shape drawn straight into the mask.
+std::vector<std::uint8_t> shapeMask(ShapeKind kind, qreal radius, QSizeF size, qreal scale, qreal opacity,
+                                    const MaskGeometry& g) {
+  QImage image(g.width, g.height, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(g.pad, g.pad);
+    p.scale(scale / g.factor, scale / g.factor);
+    p.fillPath(shapePath(kind, radius, QRectF(QPointF(0, 0), size)), QColor(0, 0, 0, qBound(0, int(opacity * 255), 255)));
+  }
+  std::vector<std::uint8_t> alpha(size_t(g.width) * g.height);
+  for (int y = 0; y < g.height; ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < g.width; ++x) alpha[size_t(y) * g.width + x] = static_cast<std::uint8_t>(qAlpha(row[x]));
+  }
+  return alpha;
+}
+
+// Blurs the mask and tints it with the shadow colour; `margin` returns the logical overhang.
+QImage tintedShadow(std::vector<std::uint8_t>& alpha, const MaskGeometry& g, const ViewColor& color, qreal scale,
+                    qreal* margin) {
+  boxBlur(alpha, g.width, g.height, g.box);
+  QImage out(g.width, g.height, QImage::Format_ARGB32_Premultiplied);
+  const QColor c = color.qcolor();
+  const int ca = c.alpha(), cr = c.red(), cg = c.green(), cb = c.blue();
+  QRgb tint[256];
+  for (int v = 0; v < 256; ++v) {
+    const int a = v * ca / 255;
+    tint[v] = qRgba(cr * a / 255, cg * a / 255, cb * a / 255, a);
+  }
+  for (int y = 0; y < g.height; ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+    const std::uint8_t* src = alpha.data() + size_t(y) * g.width;
+    for (int x = 0; x < g.width; ++x) row[x] = tint[src[x]];
+  }
+  out.setDevicePixelRatio(scale / g.factor);
+  *margin = g.pad * g.factor / scale;
+  return out;
+}
+
+// Shadows of equal shapes are made once and reused across frames. Rectangles are made on a small proxy and
+// stretched by nine slices: corners as made, edges along their length, the flat middle as a plain fill.
+struct ShapeShadowKey {
+  ShapeKind kind;
+  qreal radius, width, height, blur, scale, opacity;
+  QRgb color;
+  bool operator==(const ShapeShadowKey&) const = default;
+};
+
+struct ShapeShadow {
+  ShapeShadowKey key;
+  QImage image;
+  qreal margin = 0;
+  qreal edge = 0;  // logical size of a corner slice; 0 when the image is drawn whole
+  quint64 lastUse = 0;
+};
+
+const ShapeShadow& cachedShapeShadow(ShapeShadowKey key) {
+  static std::vector<ShapeShadow> cache;
+  static quint64 clock = 0;
+  ++clock;
+  const qreal sigma = key.blur / 2;
+  const qreal extent = std::max(key.radius * 1.28, std::ceil(3 * sigma) + 1) + 2;
+  const bool sliced = (key.kind == ShapeKind::rectangle || key.kind == ShapeKind::roundedRectangle) &&
+                      key.width >= 2 * extent && key.height >= 2 * extent;
+  if (sliced) key.width = key.height = 2 * extent;
+  for (ShapeShadow& s : cache)
+    if (s.key == key) {
+      s.lastUse = clock;
+      return s;
+    }
+  const QSize px(static_cast<int>(std::ceil(key.width * key.scale)), static_cast<int>(std::ceil(key.height * key.scale)));
+  MaskGeometry g = maskGeometry(px, key.blur * key.scale);
+  if (sliced) {  // a proxy is small: full resolution keeps the corners crisp when drawn
+    g = maskGeometry(QSize(1, 1), 0);
+    const qreal smallSigma = sigma * key.scale;
+    g.pad = static_cast<int>(std::ceil(3 * smallSigma)) + 1;
+    g.box = static_cast<int>(std::lround((std::sqrt(4 * smallSigma * smallSigma + 1) - 1) / 2));
+    g.width = px.width() + 2 * g.pad;
+    g.height = px.height() + 2 * g.pad;
+  }
+  std::vector<std::uint8_t> alpha = shapeMask(key.kind, key.radius, QSizeF(key.width, key.height), key.scale,
+                                              key.opacity, g);
+  ShapeShadow made{key, {}, 0, 0, clock};
+  made.image = tintedShadow(alpha, g, ViewColor(QColor::fromRgba(key.color)), key.scale, &made.margin);
+  if (sliced) made.edge = made.margin + extent - 1;
+  constexpr size_t kCapacity = 64;
+  if (cache.size() < kCapacity) {
+    cache.push_back(std::move(made));
+    return cache.back();
+  }
+  auto oldest = std::min_element(cache.begin(), cache.end(),
+                                 [](const ShapeShadow& a, const ShapeShadow& b) { return a.lastUse < b.lastUse; });
+  *oldest = std::move(made);
+  return *oldest;
+}
+
+// Draws a cached shape shadow over `target` (the shape's frame moved by the offset, grown by the margin).
+void drawShapeShadow(QPainter& painter, const ShapeShadow& shadow, const QRectF& target) {
+  if (shadow.edge <= 0) {
+    painter.drawImage(target.topLeft(), shadow.image);
+    return;
+  }
+  const qreal dpr = shadow.image.devicePixelRatio();
+  const qreal e = shadow.edge;
+  const qreal iw = shadow.image.width() / dpr, ih = shadow.image.height() / dpr;
+  const qreal xs[4] = {0, e, iw - e, iw}, ys[4] = {0, e, ih - e, ih};
+  const qreal xt[4] = {target.left(), target.left() + e, target.right() - e, target.right()};
+  const qreal yt[4] = {target.top(), target.top() + e, target.bottom() - e, target.bottom()};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) {
+      const QRectF to(QPointF(xt[c], yt[r]), QPointF(xt[c + 1], yt[r + 1]));
+      if (r == 1 && c == 1) {
+        // The flat middle: the colour at the proxy's centre.
+        painter.fillRect(to, shadow.image.pixelColor(shadow.image.width() / 2, shadow.image.height() / 2));
+        continue;
+      }
+      const QRectF from(QPointF(xs[c] * dpr, ys[r] * dpr), QPointF(xs[c + 1] * dpr, ys[r + 1] * dpr));
+      painter.drawImage(to, shadow.image, from);
+    }
+}
+
+qreal paintAlpha(const ViewPaint& paint) {
+  if (const ViewColor* c = paint.color()) return c->qcolor().alphaF();
+  const LinearGradient& g = *paint.gradient();
+  if (g.colors.empty()) return 0;
+  qreal sum = 0;
+  for (const ViewColor& c : g.colors) sum += c.qcolor().alphaF();
+  return sum / qreal(g.colors.size());
+}
+
+}  // namespace
+
+void LayoutTree::paint(QPainter& painter) const {
+  if (items_.empty()) return;
+  painter.save();
+  painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+  paintItem(0, painter);
+  painter.restore();
+}
+
+void LayoutTree::paintChildren(int i, QPainter& painter) const {
+  for (int c = firstChild(i); c < items_[i].end; c = nextSibling(c)) paintItem(c, painter);
+}
+
+void LayoutTree::paintItem(int i, QPainter& painter) const {
+  const Item& it = items_[i];
+  const ViewNode& node = *it.node;
+  switch (node.kind) {
+    case NodeKind::empty:
+    case NodeKind::spacer: return;
+    case NodeKind::divider:
+    case NodeKind::shape:
+    case NodeKind::text:
+    case NodeKind::image:
+    case NodeKind::symbol: paintLeaf(i, painter); return;
+    case NodeKind::background: {
+      const int content = firstChild(i);
+      paintItem(nextSibling(content), painter);
+      paintItem(content, painter);
+      return;
+    }
+    case NodeKind::overlay: {
+      const int content = firstChild(i);
+      paintItem(content, painter);
+      paintItem(nextSibling(content), painter);
+      return;
+    }
+    case NodeKind::clip: {
+      const ClipData& d = node.as<ClipData>();
+      painter.save();
+      if (d.kind == ShapeKind::rectangle)
+        painter.setClipRect(it.frame, Qt::IntersectClip);
+      else
+        painter.setClipPath(shapePath(d.kind, d.cornerRadius, it.frame), Qt::IntersectClip);
+      paintItem(firstChild(i), painter);
+      painter.restore();
+      return;
+    }
+    case NodeKind::shadow: paintShadowed(i, painter); return;
+    case NodeKind::opacity: {
+      const double v = node.as<OpacityData>().value;
+      if (v <= 0) return;
+      if (v >= 1)
+        paintItem(firstChild(i), painter);
+      else
+        paintGroupOpacity(i, painter);
+      return;
+    }
+    case NodeKind::transform: {
+      const TransformData& t = node.as<TransformData>();
+      painter.save();
+      const QPointF c = it.frame.center();
+      painter.translate(c.x() + t.dx, c.y() + t.dy);
+      painter.scale(t.scale, t.scale);
+      painter.translate(-c.x(), -c.y());
+      paintItem(firstChild(i), painter);
+      painter.restore();
+      return;
+    }
+    default: paintChildren(i, painter); return;
+  }
+}
+
+void LayoutTree::paintLeaf(int i, QPainter& painter) const {
+  const Item& it = items_[i];
+  const ViewNode& node = *it.node;
+  const Environment& env = envs_[it.env];
+  switch (node.kind) {
+    case NodeKind::divider: painter.fillRect(it.frame, QColor(128, 128, 128, 64)); return;
+    case NodeKind::shape: {
+      const ShapeData& d = node.as<ShapeData>();
+      if (d.fill && !d.fill->isClear())
+        painter.fillPath(shapePath(d.kind, d.cornerRadius, it.frame), brushFor(*d.fill, it.frame));
+      if (d.stroke && d.lineWidth > 0 && !d.stroke->isClear()) {
+        const qreal half = d.lineWidth / 2;
+        const QRectF rect = d.strokeInside ? it.frame.adjusted(half, half, -half, -half) : it.frame;
+        const qreal radius = d.strokeInside ? std::max<qreal>(0, d.cornerRadius - half) : d.cornerRadius;
+        painter.strokePath(shapePath(d.kind, radius, rect), QPen(brushFor(*d.stroke, it.frame), d.lineWidth));
+      }
+      return;
+    }
+    case NodeKind::text: {
+      if (it.text < 0) return;
+      painter.setPen(env.foreground.qcolor());
+      drawShapedText(painter, *texts_[it.text], fonts::resolve(env.font), it.frame);
+      return;
+    }
+    case NodeKind::image: {
+      const QImage& image = node.as<ImageData>().image;
+      if (!image.isNull() && !it.frame.isEmpty()) painter.drawImage(it.frame, image);
+      return;
+    }
+    case NodeKind::symbol: {
+      const std::optional<char32_t>& cp = node.as<SymbolData>().codepoint;
+      if (!cp || fonts::symbolFamily().isEmpty()) return;
+      const int em = std::max(1, static_cast<int>(std::lround(it.frame.height())));
+      painter.setFont(fonts::resolveSymbol(em).font);
+      painter.setPen(env.foreground.qcolor());
+      const char32_t glyph = *cp;
+      painter.drawText(it.frame, Qt::AlignCenter, QString::fromUcs4(&glyph, 1));
+      return;
+    }
+    default: return;
+  }
+}
+
+QRectF LayoutTree::paintBounds(int i) const {
+  QRectF bounds;
+  qreal grow = 1;  // antialiased edges
+  for (int k = i; k < items_[i].end; ++k) {
+    const Item& it = items_[k];
+    switch (it.node->kind) {
+      case NodeKind::empty:
+      case NodeKind::spacer: continue;
+      case NodeKind::shadow: {
+        const ShadowData& d = it.node->as<ShadowData>();
+        grow = std::max(grow, 2 * d.radius + std::max(std::abs(d.x), std::abs(d.y)) + 1);
+        break;
+      }
+      case NodeKind::shape: grow = std::max(grow, it.node->as<ShapeData>().lineWidth / 2 + 1); break;
+      case NodeKind::transform: {
+        const TransformData& t = it.node->as<TransformData>();
+        const qreal s = std::max<qreal>(0, t.scale - 1) / 2;
+        grow = std::max(grow, std::max(it.frame.width(), it.frame.height()) * s + std::max(std::abs(t.dx), std::abs(t.dy)) + 1);
+        break;
+      }
+      default: break;
+    }
+    if (it.frame.width() > 0 || it.frame.height() > 0) bounds = bounds.isNull() ? it.frame : bounds.united(it.frame);
+  }
+  return bounds.isNull() ? bounds : bounds.adjusted(-grow, -grow, grow, grow);
+}
+
+namespace {
+
+// Renders into a transparent layer over `bounds`, snapped outwards to the device pixel grid.
+template <class PaintFn>
+QImage renderLayer(QRectF& bounds, qreal scale, PaintFn&& paintContent) {
+  bounds = QRectF(QPointF(std::floor(bounds.left() * scale) / scale, std::floor(bounds.top() * scale) / scale),
+                  QPointF(std::ceil(bounds.right() * scale) / scale, std::ceil(bounds.bottom() * scale) / scale));
+  const QSize px(static_cast<int>(std::lround(bounds.width() * scale)),
+                 static_cast<int>(std::lround(bounds.height() * scale)));
+  if (px.isEmpty() || qint64(px.width()) * px.height() > kMaxLayerPixels) return {};
+  QImage layer(px, QImage::Format_ARGB32_Premultiplied);
+  layer.fill(Qt::transparent);
+  layer.setDevicePixelRatio(scale);
+  QPainter lp(&layer);
+  lp.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+  lp.translate(-bounds.topLeft());
+  paintContent(lp);
+  lp.end();
+  return layer;
+}
+
+}  // namespace
+
+std::optional<LayoutTree::Silhouette> LayoutTree::silhouette(int k) const {
+  std::optional<Silhouette> clip;
+  while (true) {
+    const ViewNode& node = *items_[k].node;
+    switch (node.kind) {
+      case NodeKind::tag:
+      case NodeKind::tap:
+      case NodeKind::tooltip:
+      case NodeKind::environment:
+      case NodeKind::hitTesting:
+      case NodeKind::priority:
+      case NodeKind::overlay: k = firstChild(k); continue;  // an overlay draws over the content's own area
+      case NodeKind::clip: {
+        if (clip) return std::nullopt;
+        const ClipData& d = node.as<ClipData>();
+        clip = Silhouette{d.kind, d.cornerRadius, items_[k].frame, 1};
+        k = firstChild(k);
+        continue;
+      }
+      case NodeKind::background: {
+        const int decoration = nextSibling(firstChild(k));
+        const ViewNode& dn = *items_[decoration].node;
+        if (dn.kind != NodeKind::shape || items_[decoration].frame != items_[k].frame) return std::nullopt;
+        k = decoration;
+        continue;
+      }
+      case NodeKind::shape: {
+        // Only a fill that covers its frame stands for everything drawn there.
+        const ShapeData& d = node.as<ShapeData>();
+        if (!d.fill || d.fill->isClear()) return std::nullopt;
+        Silhouette s = clip ? *clip : Silhouette{d.kind, d.cornerRadius, items_[k].frame, 1};
+        if (clip && clip->frame != items_[k].frame) return std::nullopt;
+        s.opacity = paintAlpha(*d.fill);
+        return s;
+      }
+      default: return std::nullopt;
+    }
+  }
+}
+
+// Without one covering shape, the content's filled shapes and images stand for it, each casting its own shadow.
+void LayoutTree::shapeSilhouettes(int content, std::vector<Silhouette>& out) const {
+  std::optional<Silhouette> clip;
+  int clipEnd = -1;
+  for (int k = content; k < items_[content].end; ++k) {
+    const Item& it = items_[k];
+    if (k >= clipEnd) clip.reset();
+    switch (it.node->kind) {
+      case NodeKind::clip:
+        if (!clip) {
+          const ClipData& d = it.node->as<ClipData>();
+          clip = Silhouette{d.kind, d.cornerRadius, it.frame, 1};
+          clipEnd = it.end;
+        }
+        break;
+      case NodeKind::shadow:
+      case NodeKind::opacity:
+        k = it.end - 1;  // nested effects keep their own look
+        break;
+      case NodeKind::shape: {
+        const ShapeData& d = it.node->as<ShapeData>();
+        if (!d.fill || d.fill->isClear()) break;
+        if (clip && clip->frame == it.frame)
+          out.push_back({clip->kind, clip->cornerRadius, it.frame, paintAlpha(*d.fill)});
+        else
+          out.push_back({d.kind, d.cornerRadius, it.frame, paintAlpha(*d.fill)});
+        break;
+      }
+      case NodeKind::image:
+        if (!it.node->as<ImageData>().image.isNull() && !it.frame.isEmpty())
+          out.push_back(clip && clip->frame == it.frame ? *clip : Silhouette{ShapeKind::rectangle, 0, it.frame, 1});
+        break;
+      default: break;
+    }
+  }
+}
+
+void LayoutTree::paintShadowed(int i, QPainter& painter) const {
+  const ShadowData& d = items_[i].node->as<ShadowData>();
+  const int content = firstChild(i);
+  if (d.color.isClear() || (d.radius <= 0 && d.x == 0 && d.y == 0)) {
+    paintItem(content, painter);
+    return;
+  }
+  const qreal scale = deviceScale(painter);
+  // Content backed by an opaque shape casts that shape's shadow: no layer needed.
+  std::vector<Silhouette> shapes;
+  if (std::optional<Silhouette> shape = silhouette(content))
+    shapes.push_back(*shape);
+  else
+    shapeSilhouettes(content, shapes);
+  if (!shapes.empty()) {
+    for (const Silhouette& shape : shapes) {
+      const ShapeShadow& cached = cachedShapeShadow({shape.kind, shape.cornerRadius, shape.frame.width(),
+                                                     shape.frame.height(), d.radius, scale, shape.opacity,
+                                                     d.color.qcolor().rgba()});
+      const qreal m = cached.margin;
+      drawShapeShadow(painter, cached, shape.frame.translated(d.x, d.y).adjusted(-m, -m, m, m));
+    }
+    paintItem(content, painter);
+    return;
+  }
+  QRectF bounds = paintBounds(content);
+  const QImage layer = renderLayer(bounds, scale, [&](QPainter& lp) { paintItem(content, lp); });
+  if (layer.isNull()) {
+    paintItem(content, painter);
+    return;
+  }
+  const MaskGeometry g = maskGeometry(layer.size(), d.radius * scale);
+  std::vector<std::uint8_t> alpha = layerMask(layer, g);
+  qreal margin = 0;
+  const QImage shadow = tintedShadow(alpha, g, d.color, scale, &margin);
+  painter.drawImage(QPointF(bounds.left() + d.x - margin, bounds.top() + d.y - margin), shadow);
+  painter.drawImage(bounds.topLeft(), layer);
+}
+
+void LayoutTree::paintGroupOpacity(int i, QPainter& painter) const {
+  const double v = items_[i].node->as<OpacityData>().value;
+  const int content = firstChild(i);
+  // A single drawn leaf cannot overlap itself: plain painter opacity is the same as a group.
+  int leaves = 0;
+  bool layered = false;
+  for (int k = content; k < items_[content].end; ++k) {
+    switch (items_[k].node->kind) {
+      case NodeKind::shape:
+      case NodeKind::text:
+      case NodeKind::image:
+      case NodeKind::symbol:
+      case NodeKind::divider: ++leaves; break;
+      case NodeKind::shadow:
+      case NodeKind::opacity: layered = true; break;
+      default: break;
+    }
+  }
+  if (leaves <= 1 && !layered) {
+    painter.save();
+    painter.setOpacity(painter.opacity() * v);
+    paintItem(content, painter);
+    painter.restore();
+    return;
+  }
+  QRectF bounds = paintBounds(content);
+  const QImage layer = renderLayer(bounds, deviceScale(painter), [&](QPainter& lp) { paintItem(content, lp); });
+  if (layer.isNull()) return;
+  painter.save();
+  painter.setOpacity(painter.opacity() * v);
+  painter.drawImage(bounds.topLeft(), layer);
+  painter.restore();
+}
+
+QImage renderToImage(const View& root, QSizeF size, qreal devicePixelRatio) {
+  const LayoutTree tree(root, size);
+  const QSize px(static_cast<int>(std::lround(size.width() * devicePixelRatio)),
+                 static_cast<int>(std::lround(size.height() * devicePixelRatio)));
+  QImage image(px, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(devicePixelRatio);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  tree.paint(painter);
+  painter.end();
+  return image;
+}
+
+}  // namespace quorvix
