@@ -2,9 +2,12 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QString>
+#include <QUrl>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -45,8 +48,29 @@ class RunningApplication {
 
 using RunningApplicationRef = std::shared_ptr<RunningApplication>;
 
-// The shared workspace. Every call is thread-safe and answers a snapshot.
-// Notifications (launch, termination, activation) and the open/eject calls are added beside these.
+// How the workspace opens an application or documents. No completion is ever reported: a request
+// counts as done once it is handed over.
+struct WorkspaceOpenConfiguration {
+  bool activates = true;  // bring the application to the front
+
+  bool operator==(const WorkspaceOpenConfiguration&) const = default;
+};
+
+enum class WorkspaceNotificationName { didLaunchApplication, didTerminateApplication, didActivateApplication };
+
+struct WorkspaceNotification {
+  WorkspaceNotificationName name = WorkspaceNotificationName::didLaunchApplication;
+  // The application the notification's user information names; null when it names none.
+  RunningApplicationRef application;
+};
+
+using WorkspaceNotificationHandler = std::function<void(const WorkspaceNotification&)>;
+// Names one observer; 0 is never handed out.
+using WorkspaceObserverToken = std::uint64_t;
+
+// The shared workspace. Queries are thread-safe and answer a snapshot; the opening and ejecting calls
+// are made on the main thread. Application and document locations are file URLs of model paths
+// (see FileRoots).
 class Workspace {
  public:
   virtual ~Workspace() = default;
@@ -58,6 +82,27 @@ class Workspace {
   virtual RunningApplicationRef frontmostApplication() const = 0;
   // The running application of that process, or null when no such process runs.
   virtual RunningApplicationRef runningApplicationWithProcessIdentifier(std::int32_t pid) const = 0;
+
+  // The bundle location of the installed application with that identifier, or none.
+  virtual std::optional<QUrl> urlForApplicationWithBundleIdentifier(const QString& bundleIdentifier) const = 0;
+  // The bundle location of the application that opens `url` by default (by its scheme), or none.
+  virtual std::optional<QUrl> urlForApplicationToOpenURL(const QUrl& url) const = 0;
+
+  // Launches the application at `applicationURL`, or brings it forward when it already runs.
+  virtual void openApplication(const QUrl& applicationURL, const WorkspaceOpenConfiguration& configuration) = 0;
+  // Hands `urls` to the application at `applicationURL`, launching it when needed. The URLs travel as
+  // a list of values; nothing is ever put together into a command line.
+  virtual void openURLs(const QList<QUrl>& urls, const QUrl& applicationURL,
+                        const WorkspaceOpenConfiguration& configuration) = 0;
+  // Opens `url` with its default application; answers whether an application took it.
+  virtual bool openURL(const QUrl& url) = 0;
+  // Unmounts the volume mounted at `path` and ejects its device; synchronous. Answers success.
+  virtual bool unmountAndEjectDevice(const QString& path) = 0;
+
+  // Notifications of this one name from any application, each delivered on the main thread, in the
+  // order they were posted. Removing an observer stops deliveries not yet made, from any thread.
+  virtual WorkspaceObserverToken addObserver(WorkspaceNotificationName name, WorkspaceNotificationHandler handler) = 0;
+  virtual void removeObserver(WorkspaceObserverToken token) = 0;
 };
 
 }  // namespace quorvix

@@ -87,6 +87,7 @@ struct VolumeState {
   bool local = true;
   bool hidden = false;            // hidden volumes are skipped by the mounted-volume listing
   bool valuesReadable = true;     // false: its resource values cannot be read
+  bool inUse = false;             // files on it are open: unmounting it is refused
 };
 
 struct FileEntryState {

@@ -4,6 +4,7 @@
 #include "platform/file_roots.h"
 #include "platform/sim/desktop_state.h"
 #include "platform/sim/scenario_loader.h"
+#include "platform/sim/sim_workspace_actions.h"
 #include "platform/workspace.h"
 
 #include <QString>
@@ -13,8 +14,13 @@
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QTemporaryDir;
+
+namespace quorvix {
+class Executor;
+}
 
 namespace quorvix::sim {
 
@@ -25,6 +31,11 @@ struct SimDesktopCore {
   mutable std::recursive_mutex mutex;
   DesktopState state;
   std::map<std::uint64_t, std::shared_ptr<SimRunningApplication>> handles;  // by ApplicationState::serial
+  // Workspace notifications: where they are delivered and who observes them. Kept across loads.
+  Executor* mainExecutor = nullptr;
+  std::map<WorkspaceObserverToken, SimWorkspaceObserver> observers;
+  WorkspaceObserverToken nextObserverToken = 1;
+  std::vector<SimWorkspaceCall> workspaceCalls;  // kept across loads
 };
 
 // Readable from any thread while the main thread changes it: every access holds the desktop's lock.
@@ -70,8 +81,50 @@ class SimDesktop final : public Workspace {
   RunningApplicationRef frontmostApplication() const override;
   RunningApplicationRef runningApplicationWithProcessIdentifier(std::int32_t pid) const override;
 
+  // Workspace: look-ups, opening and ejecting (sim_workspace_actions.cpp). Nothing on the host is
+  // launched, opened or ejected: each call is recorded and changes only the model. An application is
+  // found by its bundle in `installedBundles`; the default handler of a URL by `urlSchemeHandlers`.
+  std::optional<QUrl> urlForApplicationWithBundleIdentifier(const QString& bundleIdentifier) const override;
+  std::optional<QUrl> urlForApplicationToOpenURL(const QUrl& url) const override;
+  // An installed application that is not running launches (it joins `applications` with no windows,
+  // then didLaunch); a running one is reused. With `activates` it becomes frontmost (didActivate).
+  void openApplication(const QUrl& applicationURL, const WorkspaceOpenConfiguration& configuration) override;
+  void openURLs(const QList<QUrl>& urls, const QUrl& applicationURL,
+                const WorkspaceOpenConfiguration& configuration) override;
+  // A file URL: false when nothing is there; an application bundle launches, a folder brings the file
+  // manager ("com.apple.finder") forward. Another scheme: its handler application launches or comes
+  // forward; false when the scheme has no installed handler.
+  bool openURL(const QUrl& url) override;
+  // Removes a mounted volume (and its files) from the model; refused for an unknown path, for "/" and
+  // for a volume `inUse`.
+  bool unmountAndEjectDevice(const QString& path) override;
+  WorkspaceObserverToken addObserver(WorkspaceNotificationName name, WorkspaceNotificationHandler handler) override;
+  void removeObserver(WorkspaceObserverToken token) override;
+
+  // Notifications are posted to this executor's main queue; without one (the default) they are
+  // delivered at once on the posting thread. The executor must outlive the desktop or be detached.
+  void setMainExecutor(Executor* executor);
+
+  // Changes of the model that the system reports with a notification, for tests and the mock lab.
+  // A pid of 0 takes the next free one; null when the pid already runs.
+  RunningApplicationRef launchApplication(ApplicationState app);
+  bool terminateApplication(ProcessID pid);  // removes the process and its windows; false when none
+  bool activateApplication(ProcessID pid);   // false when none runs or it may not be activated
+  // Posts any notification, also one that names no application.
+  void postWorkspaceNotification(const WorkspaceNotification& notification);
+
+  // The opening and ejecting calls in call order.
+  std::vector<SimWorkspaceCall> workspaceCalls() const;
+  void clearWorkspaceCalls();
+
  private:
   RunningApplicationRef handleFor(ApplicationState& app) const;
+  // Under the lock: launches or reuses the application of the bundle at `bundlePath`, making it
+  // frontmost when asked; the notifications this causes are appended to `out`.
+  void launchOrReuseLocked(const QString& bundlePath, bool activates, std::vector<WorkspaceNotification>& out);
+  void activateLocked(ApplicationState& app, std::vector<WorkspaceNotification>& out);
+  // Without the lock.
+  void deliver(std::vector<WorkspaceNotification> notifications);
 
   std::shared_ptr<SimDesktopCore> core_;
   std::unique_ptr<QTemporaryDir> ownedRoot_;
