@@ -1,0 +1,35 @@
+// Role interface of the application's single permission object: the published state and its refreshes.
+#pragma once
+
+#include "platform/dispatch/published.h"
+
+#include <functional>
+
+namespace quorvix {
+
+struct PermissionState {
+  bool hasAccessibilityPermission = false;    // the process is trusted for Accessibility
+  bool hasScreenRecordingPermission = false;  // screen capture access is granted
+
+  bool operator==(const PermissionState&) const = default;
+};
+
+// Main thread only. A new state is published at the end of every refresh and request, with both fields,
+// also when neither changed; a subscriber gets the current state at once.
+class PermissionService {
+ public:
+  virtual ~PermissionService() = default;
+
+  virtual const PermissionState& state() const = 0;
+  [[nodiscard]] virtual Subscription subscribeState(std::function<void(const PermissionState&)> handler) = 0;
+
+  // Returns at once; the new state is published later. Prompts or asks only when told to.
+  virtual void refresh(bool promptForAccessibility, bool requestScreenRecording) = 0;
+  // The Screen Recording notice's button: runs the hook, then asks for access and, when it is still
+  // missing, opens the privacy pane. Returns at once.
+  virtual void requestScreenRecordingPermission() = 0;
+  // Runs before System Settings is opened (the delegate clears the selection and hides the panel).
+  virtual void setPrepareToOpenExternalSettings(std::function<void()> hook) = 0;
+};
+
+}  // namespace quorvix
