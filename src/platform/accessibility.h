@@ -6,6 +6,7 @@
 #include "platform/ax_element.h"
 #include "platform/window_server.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -121,6 +122,23 @@ class Accessibility {
                                      AXAttributeValue& value) = 0;
   // AXUIElementSetMessagingTimeout; 0 restores the default timeout.
   virtual AXError setMessagingTimeout(const AXUIElement& element, float seconds) = 0;
+  // AXUIElementSetAttributeValue.
+  virtual AXError setAttributeValue(const AXUIElement& element, const QString& attribute,
+                                    const AXAttributeValue& value) {
+    (void)element, (void)attribute, (void)value;
+    return AXError::notImplemented;
+  }
+  // AXUIElementPerformAction.
+  virtual AXError performAction(const AXUIElement& element, const QString& action) {
+    (void)element, (void)action;
+    return AXError::notImplemented;
+  }
+  // AXUIElementCopyElementAtPosition: the element at (x, y) in global top-left coordinates; `element`
+  // is written only on success.
+  virtual AXError copyElementAtPosition(const AXUIElement& application, float x, float y, AXUIElement& element) {
+    (void)application, (void)x, (void)y, (void)element;
+    return AXError::notImplemented;
+  }
 
   // The screens' frames in the screens' own coordinates (origin at the bottom left of the main screen),
   // in the system's order.
@@ -134,5 +152,24 @@ inline constexpr char kHIServicesLibraryPath[] =
 
 // _AXUIElementGetWindow: writes the window server's number of a window element.
 using AXUIElementGetWindowFn = std::function<AXError(const AXUIElement&, CGWindowID*)>;
+// _AXUIElementCreateWithRemoteToken: the element a remote token names, or null. The caller owns it.
+using AXUIElementCreateWithRemoteTokenFn = std::function<AXUIElement(const QByteArray&)>;
+inline constexpr std::size_t kRemoteTokenSize = 20;
+inline constexpr std::uint32_t kRemoteTokenMagic = 0x636F636F;
+// GetProcessForPID (also exported as _GetProcessForPID): 0 and the serial number, or an error status.
+using GetProcessForPIDFn = std::function<std::int32_t(std::int32_t, ProcessSerialNumber*)>;
+inline constexpr std::int32_t kProcNotFound = -600;
+
+inline const QString kAXRoleAttribute = QStringLiteral("AXRole");
+inline const QString kAXParentAttribute = QStringLiteral("AXParent");
+inline const QString kAXWindowAttribute = QStringLiteral("AXWindow");
+inline const QString kAXFocusedWindowAttribute = QStringLiteral("AXFocusedWindow");
+inline const QString kAXMinimizedAttribute = QStringLiteral("AXMinimized");
+inline const QString kAXFrontmostAttribute = QStringLiteral("AXFrontmost");
+inline const QString kAXMainWindowAttribute = QStringLiteral("AXMainWindow");
+inline const QString kAXMainAttribute = QStringLiteral("AXMain");
+inline const QString kAXFocusedAttribute = QStringLiteral("AXFocused");
+inline const QString kAXWindowRole = QStringLiteral("AXWindow");
+inline const QString kAXRaiseAction = QStringLiteral("AXRaise");
 
 }  // namespace quorvix

@@ -124,11 +124,41 @@ const Bridge& SymbolResolver::bridge() {
 inline constexpr char kSkyLightLibraryPath[] =
     "/System/Library/PrivateFrameworks/SkyLight.framework/Versions/A/SkyLight";
 
+// The same library as the framework's top-level link; the activation opens it there.
+inline constexpr char kSkyLightFrameworkLinkPath[] = "/System/Library/PrivateFrameworks/SkyLight.framework/SkyLight";
+
+// A window-server error; 0 is success.
+using CGError = std::int32_t;
+inline constexpr CGError kCGErrorSuccess = 0;
+inline constexpr CGError kCGErrorFailure = 1000;
+inline constexpr CGError kCGErrorIllegalArgument = 1001;
+
+// The system's two-part process identity, high half first.
+struct ProcessSerialNumber {
+  std::uint32_t highLongOfPSN = 0;
+  std::uint32_t lowLongOfPSN = 0;
+  bool operator==(const ProcessSerialNumber&) const = default;
+};
+
+// The event records posted to a process are blocks of this many bytes.
+inline constexpr std::size_t kEventRecordSize = 256;
+
 using SLSMainConnectionIDFn = std::function<CGSConnectionID()>;
 // Display dictionaries with "Spaces", "Current Space", "CurrentSpaceID", "CurrentManagedSpaceID"; Space
 // dictionaries with "id64", "ManagedSpaceID", "type".
 using SLSCopyManagedDisplaySpacesFn = std::function<QVariant(CGSConnectionID)>;
 // (connection, mask, window numbers as numbers) -> Space ids.
 using SLSCopySpacesForWindowsFn = std::function<QVariant(CGSConnectionID, std::uint32_t, const QVariantList&)>;
+// (connection, Space id) -> the identifier of the display that holds the Space, or none.
+using SLSCopyManagedDisplayForSpaceFn = std::function<std::optional<QString>(CGSConnectionID, CGSSpaceID)>;
+// (connection, display identifier, Space id); the switch takes effect when the window server gets to it.
+using SLSManagedDisplaySetCurrentSpaceFn = std::function<void(CGSConnectionID, const QString&, CGSSpaceID)>;
+// (process, window number, options) -> error.
+using SLPSSetFrontProcessWithOptionsFn =
+    std::function<CGError(const ProcessSerialNumber*, CGWindowID, std::uint32_t)>;
+// (process, kEventRecordSize bytes) -> error.
+using SLPSPostEventRecordToFn = std::function<CGError(const ProcessSerialNumber*, const std::uint8_t*)>;
+// (connection, Space id, process) -> error: the process the Space keeps in front.
+using SLSSpaceSetFrontPSNFn = std::function<CGError(CGSConnectionID, CGSSpaceID, ProcessSerialNumber)>;
 
 }  // namespace quorvix

@@ -1,29 +1,59 @@
 // The simulated Accessibility interface.
 #include "platform/sim/sim_accessibility.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
 namespace quorvix::sim {
 namespace {
 
-const QString kRole = QStringLiteral("AXRole");
 const QString kSubrole = QStringLiteral("AXSubrole");
-const QString kMinimized = QStringLiteral("AXMinimized");
-const QString kFocusedWindow = QStringLiteral("AXFocusedWindow");
 
 const SimAXElement* simElement(const AXUIElement& element) {
   return dynamic_cast<const SimAXElement*>(element.get());
 }
 
 QString describe(const SimAXElement& element) {
-  return element.kind == SimAXElement::Kind::application
-             ? QStringLiteral("app %1").arg(element.pid)
-             : QStringLiteral("window %1").arg(element.number);
+  switch (element.kind) {
+    case SimAXElement::Kind::application:
+      return QStringLiteral("app %1").arg(element.pid);
+    case SimAXElement::Kind::window:
+      return QStringLiteral("window %1").arg(element.number);
+    case SimAXElement::Kind::child:
+      break;
+  }
+  return QStringLiteral("child %1 of window %2").arg(element.child).arg(element.number);
+}
+
+QString describe(const AXUIElement& element) {
+  const SimAXElement* sim = simElement(element);
+  return sim ? describe(*sim) : QStringLiteral("?");
+}
+
+QString describe(const AXAttributeValue& value) {
+  if (const bool* flag = value.boolean()) return *flag ? QStringLiteral("true") : QStringLiteral("false");
+  if (const AXUIElement* element = value.element()) return describe(*element);
+  if (const QString* text = value.text()) return *text;
+  if (const double* number = value.number()) return QString::number(*number);
+  return QStringLiteral("?");
+}
+
+std::uint32_t readLE32(const QByteArray& bytes, int offset) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<std::uint8_t>(bytes[offset + i]);
+  return value;
+}
+
+std::uint64_t readLE64(const QByteArray& bytes, int offset) {
+  return std::uint64_t{readLE32(bytes, offset + 4)} << 32 | readLE32(bytes, offset);
 }
 
 }  // namespace
 
 bool SimAXElement::sameElement(const AXElementObject& other) const {
   const auto* sim = dynamic_cast<const SimAXElement*>(&other);
-  return sim && sim->kind == kind && sim->pid == pid && sim->number == number;
+  return sim && sim->kind == kind && sim->pid == pid && sim->number == number && sim->child == child;
 }
 
 SimAccessibility::SimAccessibility(SimDesktop& desktop, SimSymbolResolver& symbols, SimCallLog* log)
@@ -32,6 +62,15 @@ SimAccessibility::SimAccessibility(SimDesktop& desktop, SimSymbolResolver& symbo
                     AXUIElementGetWindowFn([this](const AXUIElement& element, CGWindowID* number) {
                       return windowNumber(element, number);
                     }));
+  symbols.addSymbol(kHIServicesLibraryPath, "_AXUIElementCreateWithRemoteToken",
+                    AXUIElementCreateWithRemoteTokenFn([this](const QByteArray& token) {
+                      return createWithRemoteToken(token);
+                    }));
+  const GetProcessForPIDFn processForPIDFn = [this](std::int32_t pid, ProcessSerialNumber* psn) {
+    return processForPID(pid, psn);
+  };
+  symbols.addSymbol(kHIServicesLibraryPath, "GetProcessForPID", processForPIDFn);
+  symbols.addSymbol(kHIServicesLibraryPath, "_GetProcessForPID", processForPIDFn);
 }
 
 AXUIElement SimAccessibility::applicationElement(ProcessID pid) {
@@ -46,6 +85,18 @@ std::optional<WindowNumber> SimAccessibility::windowNumberOf(const AXUIElement& 
   const SimAXElement* sim = simElement(element);
   if (!sim || sim->kind != SimAXElement::Kind::window) return std::nullopt;
   return sim->number;
+}
+
+SimAccessibility::Target SimAccessibility::targetOf(const SimAXElement& element) {
+  switch (element.kind) {
+    case SimAXElement::Kind::application:
+      return {element.kind, static_cast<std::uint64_t>(element.pid)};
+    case SimAXElement::Kind::window:
+      return {element.kind, element.number};
+    case SimAXElement::Kind::child:
+      break;
+  }
+  return {element.kind, element.child};
 }
 
 void SimAccessibility::failApplicationAttribute(ProcessID pid, const QString& attribute, AXError error) {
@@ -85,6 +136,73 @@ int SimAccessibility::trustPromptsShown() const {
   return trustPrompts_;
 }
 
+AXUIElement SimAccessibility::addChildElement(const SimChildElementSpec& spec) {
+  const std::optional<ProcessID> owner = desktop_.withState([&](const DesktopState& state) -> std::optional<ProcessID> {
+    const WindowState* window = state.findWindow(spec.window);
+    if (!window) return std::nullopt;
+    return window->ownerPID;
+  });
+  if (!owner) return nullptr;
+  std::lock_guard lock(faultsMutex_);
+  if (spec.parent != 0) {
+    const auto parent = children_.find(spec.parent);
+    if (parent == children_.end() || parent->second.second.window != spec.window) return nullptr;
+  }
+  const std::uint64_t id = nextChild_++;
+  children_[id] = {*owner, spec};
+  return std::make_shared<const SimAXElement>(SimAXElement::Kind::child, *owner, spec.window, id);
+}
+
+void SimAccessibility::setRemoteElementID(WindowNumber window, std::uint64_t elementID) {
+  std::lock_guard lock(faultsMutex_);
+  remoteIDs_[window] = elementID;
+}
+
+void SimAccessibility::setUnresponsive(ProcessID pid, bool unresponsive) {
+  std::lock_guard lock(faultsMutex_);
+  if (unresponsive) unresponsive_.insert(pid);
+  else unresponsive_.erase(pid);
+}
+
+void SimAccessibility::setLatency(SimLatencyExecutor* clock, Duration perCall, Duration perRemoteToken) {
+  std::lock_guard lock(faultsMutex_);
+  clock_ = clock;
+  perCall_ = perCall;
+  perRemoteToken_ = perRemoteToken;
+}
+
+void SimAccessibility::charge(Duration latency) {
+  SimLatencyExecutor* clock = nullptr;
+  {
+    std::lock_guard lock(faultsMutex_);
+    clock = clock_;
+  }
+  if (clock) clock->charge(latency);
+}
+
+std::optional<AXError> SimAccessibility::messagingDelay(const SimAXElement& element) {
+  Duration latency{0};
+  {
+    std::lock_guard lock(faultsMutex_);
+    latency = perCall_;
+    if (unresponsive_.count(element.pid)) {
+      const auto timeout = timeouts_.find(targetOf(element));
+      latency += timeout == timeouts_.end() ? kDefaultMessagingTimeout : timeout->second;
+      if (clock_) clock_->charge(latency);
+      return AXError::cannotComplete;
+    }
+  }
+  charge(latency);
+  return std::nullopt;
+}
+
+std::optional<std::pair<ProcessID, SimChildElementSpec>> SimAccessibility::childSpec(std::uint64_t id) const {
+  std::lock_guard lock(faultsMutex_);
+  const auto found = children_.find(id);
+  if (found == children_.end()) return std::nullopt;
+  return found->second;
+}
+
 void SimAccessibility::log(QString entry) {
   if (log_) log_->append(std::move(entry));
 }
@@ -111,12 +229,9 @@ AXUIElement SimAccessibility::createApplicationElement(std::int32_t processIdent
 
 std::optional<SimAccessibility::Override> SimAccessibility::overrideFor(const SimAXElement& element,
                                                                         const QString& attribute) const {
-  const Target target{element.kind, element.kind == SimAXElement::Kind::application
-                                        ? static_cast<std::uint64_t>(element.pid)
-                                        : static_cast<std::uint64_t>(element.number)};
   std::lock_guard lock(faultsMutex_);
   if (overrides_.empty()) return std::nullopt;
-  const auto found = overrides_.find({target, attribute});
+  const auto found = overrides_.find({targetOf(element), attribute});
   if (found == overrides_.end()) return std::nullopt;
   return found->second;
 }
@@ -126,15 +241,25 @@ AXError SimAccessibility::copyAttributeValue(const AXUIElement& element, const Q
   const SimAXElement* sim = simElement(element);
   if (log_) log(QStringLiteral("AXUIElementCopyAttributeValue(%1, %2)").arg(sim ? describe(*sim) : "?", attribute));
   if (!sim) return AXError::illegalArgument;
+  const bool trusted =
+      desktop_.withState([](const DesktopState& state) { return state.permissions.accessibilityTrusted; });
+  if (!trusted) return AXError::apiDisabled;
+  if (const std::optional<Override> injected = overrideFor(*sim, attribute)) {
+    if (injected->error) return *injected->error;
+    value = injected->value;
+    return AXError::success;
+  }
+  if (const auto timedOut = messagingDelay(*sim)) return *timedOut;
   return desktop_.withState([&](const DesktopState& state) {
-    if (!state.permissions.accessibilityTrusted) return AXError::apiDisabled;
-    if (const std::optional<Override> injected = overrideFor(*sim, attribute)) {
-      if (injected->error) return *injected->error;
-      value = injected->value;
-      return AXError::success;
+    switch (sim->kind) {
+      case SimAXElement::Kind::application:
+        return readApplication(state, *sim, attribute, value);
+      case SimAXElement::Kind::window:
+        return readWindow(state, *sim, attribute, value);
+      case SimAXElement::Kind::child:
+        break;
     }
-    return sim->kind == SimAXElement::Kind::application ? readApplication(state, *sim, attribute, value)
-                                                         : readWindow(state, *sim, attribute, value);
+    return readChild(state, *sim, attribute, value);
   });
 }
 
@@ -155,11 +280,11 @@ AXError SimAccessibility::readApplication(const DesktopState& state, const SimAX
     value = *application->localizedName;
     return AXError::success;
   }
-  if (attribute == kRole) {
+  if (attribute == kAXRoleAttribute) {
     value = QStringLiteral("AXApplication");
     return AXError::success;
   }
-  if (attribute == kFocusedWindow) {
+  if (attribute == kAXFocusedWindowAttribute) {
     if (!application->focusedWindow) return AXError::noValue;
     value = windowElement(element.pid, *application->focusedWindow);
     return AXError::success;
@@ -184,24 +309,162 @@ AXError SimAccessibility::readWindow(const DesktopState& state, const SimAXEleme
       value = AXValue::size(window->accessibilityFrame->size());
     return AXError::success;
   }
-  if (attribute == kRole) {
-    value = QStringLiteral("AXWindow");
+  if (attribute == kAXRoleAttribute) {
+    value = kAXWindowRole;
     return AXError::success;
   }
   if (attribute == kSubrole) {
     value = window->subrole;
     return AXError::success;
   }
-  if (attribute == kMinimized) {
+  if (attribute == kAXMinimizedAttribute) {
     value = window->minimized;
+    return AXError::success;
+  }
+  if (attribute == kAXParentAttribute) {
+    value = applicationElement(element.pid);
+    return AXError::success;
+  }
+  return AXError::attributeUnsupported;
+}
+
+AXError SimAccessibility::readChild(const DesktopState& state, const SimAXElement& element,
+                                    const QString& attribute, AXAttributeValue& value) {
+  const WindowState* window = index_.find(state, element.number);
+  const auto spec = childSpec(element.child);
+  if (!window || window->ownerPID != element.pid || !spec) return AXError::invalidUIElement;
+  if (attribute == kAXRoleAttribute) {
+    value = spec->second.role;
+    return AXError::success;
+  }
+  if (attribute == kAXParentAttribute) {
+    value = spec->second.parent == 0 ? windowElement(element.pid, element.number)
+                                     : AXUIElement(std::make_shared<const SimAXElement>(
+                                           SimAXElement::Kind::child, element.pid, element.number, spec->second.parent));
+    return AXError::success;
+  }
+  if (attribute == kAXWindowAttribute) {
+    if (!spec->second.exposesWindow) return AXError::attributeUnsupported;
+    value = windowElement(element.pid, element.number);
+    return AXError::success;
+  }
+  if (attribute == kAXPositionAttribute || attribute == kAXSizeAttribute) {
+    if (!spec->second.frame) return AXError::noValue;
+    if (attribute == kAXPositionAttribute) value = AXValue::point(spec->second.frame->topLeft());
+    else value = AXValue::size(spec->second.frame->size());
     return AXError::success;
   }
   return AXError::attributeUnsupported;
 }
 
 AXError SimAccessibility::setMessagingTimeout(const AXUIElement& element, float seconds) {
-  if (log_) log(QStringLiteral("AXUIElementSetMessagingTimeout(%1)").arg(seconds));
-  return simElement(element) && seconds >= 0 ? AXError::success : AXError::illegalArgument;
+  if (log_) log(QStringLiteral("AXUIElementSetMessagingTimeout(%1, %2)").arg(describe(element)).arg(seconds));
+  const SimAXElement* sim = simElement(element);
+  if (!sim || !(seconds >= 0) || !std::isfinite(seconds)) return AXError::illegalArgument;
+  std::lock_guard lock(faultsMutex_);
+  if (seconds == 0) timeouts_.erase(targetOf(*sim));
+  else timeouts_[targetOf(*sim)] = std::chrono::duration_cast<Duration>(std::chrono::duration<double>(seconds));
+  return AXError::success;
+}
+
+AXError SimAccessibility::setAttributeValue(const AXUIElement& element, const QString& attribute,
+                                            const AXAttributeValue& value) {
+  const SimAXElement* sim = simElement(element);
+  if (log_) log(QStringLiteral("AXUIElementSetAttributeValue(%1, %2, %3)").arg(describe(element), attribute, describe(value)));
+  if (!sim) return AXError::illegalArgument;
+  const bool trusted =
+      desktop_.withState([](const DesktopState& state) { return state.permissions.accessibilityTrusted; });
+  if (!trusted) return AXError::apiDisabled;
+  if (const auto timedOut = messagingDelay(*sim)) return *timedOut;
+  return desktop_.withState([&](DesktopState& state) {
+    ApplicationState* application = state.findApplication(sim->pid);
+    if (!application) return AXError::cannotComplete;
+    if (sim->kind == SimAXElement::Kind::application) {
+      if (attribute == kAXFrontmostAttribute) {
+        const bool* front = value.boolean();
+        if (!front) return AXError::illegalArgument;
+        if (*front) state.setFrontmost(sim->pid);
+        return AXError::success;
+      }
+      if (attribute == kAXFocusedWindowAttribute || attribute == kAXMainWindowAttribute) {
+        const AXUIElement* target = value.element();
+        const SimAXElement* window = target ? simElement(*target) : nullptr;
+        if (!window || window->kind != SimAXElement::Kind::window || window->pid != sim->pid)
+          return AXError::illegalArgument;
+        return state.findWindow(window->number) ? AXError::success : AXError::invalidUIElement;
+      }
+      return AXError::attributeUnsupported;
+    }
+    WindowState* window = state.findWindow(sim->number);
+    if (!window || window->ownerPID != sim->pid) return AXError::invalidUIElement;
+    if (sim->kind == SimAXElement::Kind::child) return AXError::attributeUnsupported;
+    if (attribute == kAXMinimizedAttribute || attribute == kAXMainAttribute || attribute == kAXFocusedAttribute) {
+      const bool* flag = value.boolean();
+      if (!flag) return AXError::illegalArgument;
+      if (attribute == kAXMinimizedAttribute) window->minimized = *flag;
+      return AXError::success;
+    }
+    return AXError::attributeUnsupported;
+  });
+}
+
+AXError SimAccessibility::performAction(const AXUIElement& element, const QString& action) {
+  const SimAXElement* sim = simElement(element);
+  if (log_) log(QStringLiteral("AXUIElementPerformAction(%1, %2)").arg(describe(element), action));
+  if (!sim) return AXError::illegalArgument;
+  const bool trusted =
+      desktop_.withState([](const DesktopState& state) { return state.permissions.accessibilityTrusted; });
+  if (!trusted) return AXError::apiDisabled;
+  if (const auto timedOut = messagingDelay(*sim)) return *timedOut;
+  return desktop_.withState([&](DesktopState& state) {
+    if (!state.findApplication(sim->pid)) return AXError::cannotComplete;
+    if (sim->kind != SimAXElement::Kind::window || action != kAXRaiseAction) return AXError::actionUnsupported;
+    const auto found = std::find_if(state.windows.begin(), state.windows.end(),
+                                    [&](const WindowState& window) { return window.number == sim->number; });
+    if (found == state.windows.end() || found->ownerPID != sim->pid) return AXError::invalidUIElement;
+    std::rotate(state.windows.begin(), found, found + 1);
+    focusModel_.noteRaise(state, sim->pid, sim->number);
+    return AXError::success;
+  });
+}
+
+AXError SimAccessibility::copyElementAtPosition(const AXUIElement& application, float x, float y,
+                                                AXUIElement& element) {
+  const SimAXElement* sim = simElement(application);
+  if (log_) log(QStringLiteral("AXUIElementCopyElementAtPosition(%1, %2, %3)").arg(describe(application)).arg(x).arg(y));
+  if (!sim) return AXError::illegalArgument;
+  const bool trusted =
+      desktop_.withState([](const DesktopState& state) { return state.permissions.accessibilityTrusted; });
+  if (!trusted) return AXError::apiDisabled;
+  if (const auto timedOut = messagingDelay(*sim)) return *timedOut;
+  const QPointF point(x, y);
+  std::optional<std::pair<ProcessID, WindowNumber>> hit = desktop_.withState(
+      [&](const DesktopState& state) -> std::optional<std::pair<ProcessID, WindowNumber>> {
+        for (const WindowState& window : state.windows)
+          if (!window.minimized && window.accessibilityFrame &&
+              window.accessibilityFrame->contains(point))
+            return std::make_pair(window.ownerPID, window.number);
+        return std::nullopt;
+      });
+  if (!hit) return AXError::noValue;
+  // The deepest child of that window under the point.
+  std::lock_guard lock(faultsMutex_);
+  const auto depthOf = [&](std::uint64_t id) {
+    int depth = 0;
+    for (auto found = children_.find(id); found != children_.end(); found = children_.find(found->second.second.parent))
+      ++depth;
+    return depth;
+  };
+  std::uint64_t best = 0;
+  int bestDepth = 0;
+  for (const auto& [id, entry] : children_) {
+    const SimChildElementSpec& spec = entry.second;
+    if (spec.window != hit->second || !spec.frame || !spec.frame->contains(point)) continue;
+    if (const int depth = depthOf(id); depth > bestDepth) best = id, bestDepth = depth;
+  }
+  element = best ? AXUIElement(std::make_shared<const SimAXElement>(SimAXElement::Kind::child, hit->first, hit->second, best))
+                 : windowElement(hit->first, hit->second);
+  return AXError::success;
 }
 
 QList<QRectF> SimAccessibility::screenFrames() {
@@ -239,6 +502,53 @@ AXError SimAccessibility::windowNumber(const AXUIElement& element, CGWindowID* n
   if (!exists) return AXError::invalidUIElement;
   *number = sim->number;
   return AXError::success;
+}
+
+AXUIElement SimAccessibility::createWithRemoteToken(const QByteArray& token) {
+  Duration latency{0};
+  {
+    std::lock_guard lock(faultsMutex_);
+    latency = perRemoteToken_;
+  }
+  charge(latency);
+  if (token.size() != static_cast<qsizetype>(kRemoteTokenSize)) {
+    if (log_) log(QStringLiteral("_AXUIElementCreateWithRemoteToken(%1 bytes)").arg(token.size()));
+    return nullptr;
+  }
+  const auto pid = static_cast<ProcessID>(readLE32(token, 0));
+  const std::uint32_t magic = readLE32(token, 8);
+  const std::uint64_t elementID = readLE64(token, 12);
+  if (log_)
+    log(QStringLiteral("_AXUIElementCreateWithRemoteToken(pid %1, 0x%2, %3)").arg(pid).arg(magic, 0, 16).arg(elementID));
+  if (magic != kRemoteTokenMagic) return nullptr;
+  std::map<WindowNumber, std::uint64_t> remoteIDs;
+  {
+    std::lock_guard lock(faultsMutex_);
+    remoteIDs = remoteIDs_;
+  }
+  const std::optional<WindowNumber> match = desktop_.withState([&](const DesktopState& state) -> std::optional<WindowNumber> {
+    if (!state.findApplication(pid)) return std::nullopt;
+    for (const WindowState& window : state.windows) {
+      if (window.ownerPID != pid) continue;
+      const auto explicitID = remoteIDs.find(window.number);
+      const std::uint64_t id = explicitID == remoteIDs.end() ? window.number : explicitID->second;
+      if (id == elementID) return window.number;
+    }
+    return std::nullopt;
+  });
+  return match ? windowElement(pid, *match) : nullptr;
+}
+
+std::int32_t SimAccessibility::processForPID(std::int32_t pid, ProcessSerialNumber* psn) {
+  if (log_) log(QStringLiteral("GetProcessForPID(%1)").arg(pid));
+  if (!psn) return kProcNotFound;
+  return desktop_.withState([&](DesktopState& state) {
+    ApplicationState* application = state.findApplication(pid);
+    if (!application) return kProcNotFound;
+    if (application->serial == 0) application->serial = state.nextSerial++;
+    *psn = serialNumberFor(*application);
+    return std::int32_t{0};
+  });
 }
 
 }  // namespace quorvix::sim

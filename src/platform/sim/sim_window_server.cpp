@@ -26,7 +26,9 @@ void SimCallLog::clear() {
   entries_.clear();
 }
 
-SymbolResolver::LibraryHandle SimSymbolResolver::handleFor(const std::string& libraryPath) {
+SymbolResolver::LibraryHandle SimSymbolResolver::handleFor(const std::string& requestedPath) {
+  const auto alias = aliases_.find(requestedPath);
+  const std::string& libraryPath = alias == aliases_.end() ? requestedPath : alias->second;
   const auto [found, inserted] = handles_.try_emplace(libraryPath, handles_.size() + 1);
   return found->second;
 }
@@ -46,6 +48,11 @@ void SimSymbolResolver::removeLibrary(const std::string& libraryPath) {
   removedLibraries_.insert(libraryPath);
 }
 
+void SimSymbolResolver::addLibraryAlias(const std::string& aliasPath, const std::string& libraryPath) {
+  std::lock_guard lock(mutex_);
+  aliases_[aliasPath] = libraryPath;
+}
+
 void SimSymbolResolver::restoreLibrary(const std::string& libraryPath) {
   std::lock_guard lock(mutex_);
   removedLibraries_.erase(libraryPath);
@@ -54,8 +61,11 @@ void SimSymbolResolver::restoreLibrary(const std::string& libraryPath) {
 std::optional<SymbolResolver::LibraryHandle> SimSymbolResolver::openLibrary(const std::string& path, int mode) {
   std::lock_guard lock(mutex_);
   if (log_) log_->append(QStringLiteral("dlopen(%1, %2)").arg(QString::fromStdString(path)).arg(mode));
-  if (removedLibraries_.count(path) || !handles_.count(path)) return std::nullopt;
-  return handles_.at(path);
+  const auto alias = aliases_.find(path);
+  const std::string& libraryPath = alias == aliases_.end() ? path : alias->second;
+  if (removedLibraries_.count(path) || removedLibraries_.count(libraryPath) || !handles_.count(libraryPath))
+    return std::nullopt;
+  return handles_.at(libraryPath);
 }
 
 std::any SimSymbolResolver::findSymbol(LibraryHandle library, const std::string& name) {
@@ -86,6 +96,39 @@ SimWindowServer::SimWindowServer(SimDesktop& desktop, SimSymbolResolver& symbols
                     SLSCopySpacesForWindowsFn([this](CGSConnectionID c, std::uint32_t mask, const QVariantList& numbers) {
                       return copySpacesForWindows(c, mask, numbers);
                     }));
+  symbols.addLibraryAlias(kSkyLightFrameworkLinkPath, kSkyLightLibraryPath);
+  symbols.addSymbol(kSkyLightLibraryPath, "SLSCopyManagedDisplayForSpace",
+                    SLSCopyManagedDisplayForSpaceFn([this](CGSConnectionID c, CGSSpaceID space) {
+                      return copyManagedDisplayForSpace(c, space);
+                    }));
+  symbols.addSymbol(kSkyLightLibraryPath, "SLSManagedDisplaySetCurrentSpace",
+                    SLSManagedDisplaySetCurrentSpaceFn([this](CGSConnectionID c, const QString& display,
+                                                              CGSSpaceID space) {
+                      managedDisplaySetCurrentSpace(c, display, space);
+                    }));
+  symbols.addSymbol(kSkyLightLibraryPath, "_SLPSSetFrontProcessWithOptions",
+                    SLPSSetFrontProcessWithOptionsFn([this](const ProcessSerialNumber* psn, CGWindowID window,
+                                                            std::uint32_t options) {
+                      return setFrontProcessWithOptions(psn, window, options);
+                    }));
+  symbols.addSymbol(kSkyLightLibraryPath, "SLPSPostEventRecordTo",
+                    SLPSPostEventRecordToFn([this](const ProcessSerialNumber* psn, const std::uint8_t* bytes) {
+                      return postEventRecordTo(psn, bytes);
+                    }));
+  symbols.addSymbol(kSkyLightLibraryPath, "SLSSpaceSetFrontPSN",
+                    SLSSpaceSetFrontPSNFn([this](CGSConnectionID c, CGSSpaceID space, ProcessSerialNumber psn) {
+                      return spaceSetFrontPSN(c, space, psn);
+                    }));
+}
+
+void SimWindowServer::setExecutor(Executor* executor) {
+  std::lock_guard lock(faultsMutex_);
+  executor_ = executor;
+}
+
+void SimWindowServer::setFocusModel(SimFocusModel* focusModel) {
+  std::lock_guard lock(faultsMutex_);
+  focusModel_ = focusModel;
 }
 
 void SimWindowServer::setFaults(WindowServerFaults faults) {
@@ -190,6 +233,153 @@ QVariant SimWindowServer::copySpacesForWindows(CGSConnectionID connection, std::
   if (injected.editSpacesForWindow && windowNumbers.size() == 1)
     return injected.editSpacesForWindow(windowNumbers[0].toUInt(), answer);
   return answer;
+}
+
+namespace {
+QString describe(const ProcessSerialNumber* psn, const DesktopState& state) {
+  if (!psn) return QStringLiteral("null");
+  if (ApplicationState* application = applicationForSerialNumber(const_cast<DesktopState&>(state), *psn))
+    return QStringLiteral("pid %1").arg(application->pid);
+  return QStringLiteral("psn %1:%2").arg(psn->highLongOfPSN).arg(psn->lowLongOfPSN);
+}
+}  // namespace
+
+std::optional<QString> SimWindowServer::copyManagedDisplayForSpace(CGSConnectionID connection, CGSSpaceID space) {
+  if (log_) log(QStringLiteral("SLSCopyManagedDisplayForSpace(%1, %2)").arg(connection).arg(space));
+  if (connection != kConnectionID) return std::nullopt;
+  return desktop_.withState([&](const DesktopState& state) -> std::optional<QString> {
+    const DisplayState* display = state.findDisplayOfSpace(space);
+    if (!display) return std::nullopt;
+    return display->uuid;
+  });
+}
+
+void SimWindowServer::managedDisplaySetCurrentSpace(CGSConnectionID connection, const QString& display,
+                                                    CGSSpaceID space) {
+  if (log_) log(QStringLiteral("SLSManagedDisplaySetCurrentSpace(%1, %2, %3)").arg(connection).arg(display).arg(space));
+  if (connection != kConnectionID) return;
+  std::optional<Duration> delay;
+  Executor* executor = nullptr;
+  {
+    std::lock_guard lock(faultsMutex_);
+    delay = faults_.spaceSwitchDelay;
+    executor = executor_;
+  }
+  if (!delay) return;  // the window server never gets to it
+  if (*delay <= Duration::zero() || !executor) {
+    applySpaceSwitch(display, space);
+    return;
+  }
+  std::weak_ptr<const bool> alive = alive_;
+  auto schedule = [this, alive, executor, delay = *delay, display, space] {
+    if (alive.expired()) return;
+    executor->postAfter(delay, [this, alive, display, space] {
+      if (!alive.expired()) applySpaceSwitch(display, space);
+    });
+  };
+  // Timers are made on the main thread only.
+  if (executor->isMainThread()) schedule();
+  else executor->post(std::move(schedule));
+}
+
+void SimWindowServer::applySpaceSwitch(const QString& displayIdentifier, CGSSpaceID space) {
+  desktop_.withState([&](DesktopState& state) {
+    for (DisplayState& display : state.displays) {
+      if (display.uuid != displayIdentifier) continue;
+      for (const SpaceState& candidate : display.spaces)
+        if (candidate.id == space) display.currentSpace = space;
+    }
+  });
+}
+
+CGError SimWindowServer::setFrontProcessWithOptions(const ProcessSerialNumber* psn, CGWindowID window,
+                                                    std::uint32_t options) {
+  std::optional<CGError> injected;
+  SimFocusModel* focusModel = nullptr;
+  {
+    std::lock_guard lock(faultsMutex_);
+    injected = faults_.setFrontProcessError;
+    focusModel = focusModel_;
+  }
+  return desktop_.withState([&](DesktopState& state) {
+    if (log_)
+      log(QStringLiteral("_SLPSSetFrontProcessWithOptions(%1, %2, 0x%3)")
+              .arg(describe(psn, state))
+              .arg(window)
+              .arg(options, 0, 16));
+    if (!psn) return kCGErrorIllegalArgument;
+    if (injected) return *injected;
+    ApplicationState* application = applicationForSerialNumber(state, *psn);
+    if (!application) return kCGErrorIllegalArgument;
+    const ProcessID pid = application->pid;
+    application->hidden = false;
+    const WindowState* target = state.findWindow(window);
+    if (target && target->ownerPID == pid) {
+      bringWindowForward(state, window);
+      if (focusModel) focusModel->noteRaise(state, pid, window);
+      else if (ApplicationState* owner = state.findApplication(pid)) owner->focusedWindow = window;
+    } else {
+      state.setFrontmost(pid);
+    }
+    return kCGErrorSuccess;
+  });
+}
+
+CGError SimWindowServer::postEventRecordTo(const ProcessSerialNumber* psn, const std::uint8_t* bytes) {
+  std::optional<CGError> injected;
+  {
+    std::lock_guard lock(faultsMutex_);
+    injected = faults_.postEventRecordError;
+  }
+  PostedEventRecord record;
+  if (bytes) record.bytes = QByteArray(reinterpret_cast<const char*>(bytes), kEventRecordSize);
+  const CGError answer = desktop_.withState([&](DesktopState& state) {
+    if (log_)
+      log(QStringLiteral("SLPSPostEventRecordTo(%1, phase %2, window %3)")
+              .arg(describe(psn, state))
+              .arg(bytes ? record.phase() : -1)
+              .arg(bytes ? record.windowNumber() : 0));
+    if (!psn || !bytes) return kCGErrorIllegalArgument;
+    if (injected) return *injected;
+    ApplicationState* application = applicationForSerialNumber(state, *psn);
+    if (!application) return kCGErrorIllegalArgument;
+    record.pid = application->pid;
+    return kCGErrorSuccess;
+  });
+  if (answer == kCGErrorSuccess) {
+    std::lock_guard lock(faultsMutex_);
+    posted_.push_back(std::move(record));
+  }
+  return answer;
+}
+
+CGError SimWindowServer::spaceSetFrontPSN(CGSConnectionID connection, CGSSpaceID space, ProcessSerialNumber psn) {
+  std::optional<ProcessID> pid;
+  const CGError answer = desktop_.withState([&](DesktopState& state) {
+    if (log_) log(QStringLiteral("SLSSpaceSetFrontPSN(%1, %2, %3)").arg(connection).arg(space).arg(describe(&psn, state)));
+    if (connection != kConnectionID || !state.findDisplayOfSpace(space)) return kCGErrorIllegalArgument;
+    ApplicationState* application = applicationForSerialNumber(state, psn);
+    if (!application) return kCGErrorIllegalArgument;
+    pid = application->pid;
+    return kCGErrorSuccess;
+  });
+  if (pid) {
+    std::lock_guard lock(faultsMutex_);
+    frontBySpace_[space] = *pid;
+  }
+  return answer;
+}
+
+std::vector<PostedEventRecord> SimWindowServer::postedEventRecords() const {
+  std::lock_guard lock(faultsMutex_);
+  return posted_;
+}
+
+std::optional<ProcessID> SimWindowServer::frontProcessOfSpace(CGSSpaceID space) const {
+  std::lock_guard lock(faultsMutex_);
+  const auto found = frontBySpace_.find(space);
+  if (found == frontBySpace_.end()) return std::nullopt;
+  return found->second;
 }
 
 }  // namespace quorvix::sim

@@ -2,6 +2,8 @@
 // model, a resolver table for private functions, per-call faults and a call log.
 #pragma once
 
+#include "platform/dispatch/executor.h"
+#include "platform/sim/sim_activation.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/window_server.h"
 
@@ -12,12 +14,14 @@
 #include <any>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace quorvix::sim {
 
@@ -44,6 +48,8 @@ class SimSymbolResolver final : public SymbolResolver {
   void addSymbol(const std::string& libraryPath, const std::string& name, std::any function);
   void removeSymbol(const std::string& libraryPath, const std::string& name);
   void removeLibrary(const std::string& libraryPath);  // dlopen fails for it
+  // Opening `aliasPath` opens `libraryPath`: one library reached under two paths.
+  void addLibraryAlias(const std::string& aliasPath, const std::string& libraryPath);
   void restoreLibrary(const std::string& libraryPath);
 
   std::optional<LibraryHandle> openLibrary(const std::string& path, int mode) override;
@@ -55,6 +61,7 @@ class SimSymbolResolver final : public SymbolResolver {
   mutable std::mutex mutex_;
   SimCallLog* log_;
   std::map<std::string, LibraryHandle> handles_;
+  std::map<std::string, std::string> aliases_;
   std::set<std::string> removedLibraries_;
   std::map<std::pair<LibraryHandle, std::string>, std::any> symbols_;
 };
@@ -76,12 +83,23 @@ struct WindowServerFaults {
   std::function<QVariant(const QVariant&)> editWindowList;
   std::function<QVariant(const QVariant&)> editManagedDisplaySpaces;
   std::function<QVariant(CGWindowID, const QVariant&)> editSpacesForWindow;
+  // _SLPSSetFrontProcessWithOptions and SLPSPostEventRecordTo answer this error and change nothing.
+  std::optional<CGError> setFrontProcessError;
+  std::optional<CGError> postEventRecordError;
+  // How long after SLSManagedDisplaySetCurrentSpace the Space becomes current; none: never.
+  std::optional<Duration> spaceSwitchDelay = Duration::zero();
 };
 
 // Answers from the desktop model: the window list front to back (every window, on screen or not), one
 // display dictionary per display with "Spaces" and "Current Space", and each window's Spaces. Registers
 // SLSMainConnectionID, SLSCopyManagedDisplaySpaces and SLSCopySpacesForWindows in `symbols`; both the
 // desktop and this object must outlive every bridge made from `symbols`.
+//
+// The write side: SLSCopyManagedDisplayForSpace, SLSManagedDisplaySetCurrentSpace (after the faults'
+// delay, on `setExecutor`'s timers), _SLPSSetFrontProcessWithOptions (an accepted call brings the
+// process, the window and its Space forward and counts as a raise for the focus model),
+// SLPSPostEventRecordTo (records kept) and SLSSpaceSetFrontPSN. The library is also reachable under
+// kSkyLightFrameworkLinkPath. Serial numbers name processes as `serialNumberFor` makes them.
 class SimWindowServer final : public WindowServer {
  public:
   static constexpr CGSConnectionID kConnectionID = 0x5a03;
@@ -89,11 +107,26 @@ class SimWindowServer final : public WindowServer {
   SimWindowServer(SimDesktop& desktop, SimSymbolResolver& symbols, SimCallLog* log = nullptr);
 
   void setFaults(WindowServerFaults faults);
+  // Delayed Space switches are timers of this executor; without one they take effect at once. A switch
+  // still pending when this object is destroyed never takes effect.
+  void setExecutor(Executor* executor);
+  // Without one, an accepted set-front focuses its window at once.
+  void setFocusModel(SimFocusModel* focusModel);
 
   QVariant copyWindowListInfo(std::uint32_t option, CGWindowID relativeToWindow) override;
   CGSConnectionID mainConnectionID();
   QVariant copyManagedDisplaySpaces(CGSConnectionID connection);
   QVariant copySpacesForWindows(CGSConnectionID connection, std::uint32_t mask, const QVariantList& windowNumbers);
+  std::optional<QString> copyManagedDisplayForSpace(CGSConnectionID connection, CGSSpaceID space);
+  void managedDisplaySetCurrentSpace(CGSConnectionID connection, const QString& display, CGSSpaceID space);
+  CGError setFrontProcessWithOptions(const ProcessSerialNumber* psn, CGWindowID window, std::uint32_t options);
+  CGError postEventRecordTo(const ProcessSerialNumber* psn, const std::uint8_t* bytes);
+  CGError spaceSetFrontPSN(CGSConnectionID connection, CGSSpaceID space, ProcessSerialNumber psn);
+
+  // Records received, in order.
+  std::vector<PostedEventRecord> postedEventRecords() const;
+  // The process a Space was told to keep in front, when any.
+  std::optional<ProcessID> frontProcessOfSpace(CGSSpaceID space) const;
 
   // One window list entry and one display dictionary as the model gives them (no faults applied).
   static QVariantMap windowEntry(const DesktopState& state, const WindowState& window);
@@ -103,10 +136,17 @@ class SimWindowServer final : public WindowServer {
   WindowServerFaults faults() const;
   void log(QString entry);
 
+  void applySpaceSwitch(const QString& display, CGSSpaceID space);
+
   SimDesktop& desktop_;
   SimCallLog* log_;
-  mutable std::mutex faultsMutex_;
+  mutable std::mutex faultsMutex_;  // also guards what follows it
   WindowServerFaults faults_;
+  Executor* executor_ = nullptr;
+  SimFocusModel* focusModel_ = nullptr;
+  std::vector<PostedEventRecord> posted_;
+  std::map<CGSSpaceID, ProcessID> frontBySpace_;
+  std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);  // pending switches hold it weakly
   SimWindowIndex index_;  // under the desktop's lock
 };
 
