@@ -136,21 +136,21 @@ int SimAccessibility::trustPromptsShown() const {
   return trustPrompts_;
 }
 
-AXUIElement SimAccessibility::addChildElement(const SimChildElementSpec& spec) {
+AXUIElement SimAccessibility::addChildElement(const SimChildElementInfo& info) {
   const std::optional<ProcessID> owner = desktop_.withState([&](const DesktopState& state) -> std::optional<ProcessID> {
-    const WindowState* window = state.findWindow(spec.window);
+    const WindowState* window = state.findWindow(info.window);
     if (!window) return std::nullopt;
     return window->ownerPID;
   });
   if (!owner) return nullptr;
   std::lock_guard lock(faultsMutex_);
-  if (spec.parent != 0) {
-    const auto parent = children_.find(spec.parent);
-    if (parent == children_.end() || parent->second.second.window != spec.window) return nullptr;
+  if (info.parent != 0) {
+    const auto parent = children_.find(info.parent);
+    if (parent == children_.end() || parent->second.second.window != info.window) return nullptr;
   }
   const std::uint64_t id = nextChild_++;
-  children_[id] = {*owner, spec};
-  return std::make_shared<const SimAXElement>(SimAXElement::Kind::child, *owner, spec.window, id);
+  children_[id] = {*owner, info};
+  return std::make_shared<const SimAXElement>(SimAXElement::Kind::child, *owner, info.window, id);
 }
 
 void SimAccessibility::setRemoteElementID(WindowNumber window, std::uint64_t elementID) {
@@ -196,7 +196,7 @@ std::optional<AXError> SimAccessibility::messagingDelay(const SimAXElement& elem
   return std::nullopt;
 }
 
-std::optional<std::pair<ProcessID, SimChildElementSpec>> SimAccessibility::childSpec(std::uint64_t id) const {
+std::optional<std::pair<ProcessID, SimChildElementInfo>> SimAccessibility::childInfo(std::uint64_t id) const {
   std::lock_guard lock(faultsMutex_);
   const auto found = children_.find(id);
   if (found == children_.end()) return std::nullopt;
@@ -331,27 +331,27 @@ AXError SimAccessibility::readWindow(const DesktopState& state, const SimAXEleme
 AXError SimAccessibility::readChild(const DesktopState& state, const SimAXElement& element,
                                     const QString& attribute, AXAttributeValue& value) {
   const WindowState* window = index_.find(state, element.number);
-  const auto spec = childSpec(element.child);
-  if (!window || window->ownerPID != element.pid || !spec) return AXError::invalidUIElement;
+  const auto info = childInfo(element.child);
+  if (!window || window->ownerPID != element.pid || !info) return AXError::invalidUIElement;
   if (attribute == kAXRoleAttribute) {
-    value = spec->second.role;
+    value = info->second.role;
     return AXError::success;
   }
   if (attribute == kAXParentAttribute) {
-    value = spec->second.parent == 0 ? windowElement(element.pid, element.number)
+    value = info->second.parent == 0 ? windowElement(element.pid, element.number)
                                      : AXUIElement(std::make_shared<const SimAXElement>(
-                                           SimAXElement::Kind::child, element.pid, element.number, spec->second.parent));
+                                           SimAXElement::Kind::child, element.pid, element.number, info->second.parent));
     return AXError::success;
   }
   if (attribute == kAXWindowAttribute) {
-    if (!spec->second.exposesWindow) return AXError::attributeUnsupported;
+    if (!info->second.exposesWindow) return AXError::attributeUnsupported;
     value = windowElement(element.pid, element.number);
     return AXError::success;
   }
   if (attribute == kAXPositionAttribute || attribute == kAXSizeAttribute) {
-    if (!spec->second.frame) return AXError::noValue;
-    if (attribute == kAXPositionAttribute) value = AXValue::point(spec->second.frame->topLeft());
-    else value = AXValue::size(spec->second.frame->size());
+    if (!info->second.frame) return AXError::noValue;
+    if (attribute == kAXPositionAttribute) value = AXValue::point(info->second.frame->topLeft());
+    else value = AXValue::size(info->second.frame->size());
     return AXError::success;
   }
   return AXError::attributeUnsupported;
@@ -458,8 +458,8 @@ AXError SimAccessibility::copyElementAtPosition(const AXUIElement& application, 
   std::uint64_t best = 0;
   int bestDepth = 0;
   for (const auto& [id, entry] : children_) {
-    const SimChildElementSpec& spec = entry.second;
-    if (spec.window != hit->second || !spec.frame || !spec.frame->contains(point)) continue;
+    const SimChildElementInfo& info = entry.second;
+    if (info.window != hit->second || !info.frame || !info.frame->contains(point)) continue;
     if (const int depth = depthOf(id); depth > bestDepth) best = id, bestDepth = depth;
   }
   element = best ? AXUIElement(std::make_shared<const SimAXElement>(SimAXElement::Kind::child, hit->first, hit->second, best))

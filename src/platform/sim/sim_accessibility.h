@@ -35,7 +35,7 @@ class SimAXElement final : public AXElementObject {
 };
 
 // An element inside a window, such as a button: what the position look-up meets.
-struct SimChildElementSpec {
+struct SimChildElementInfo {
   WindowNumber window = 0;      // the window it lies in
   std::uint64_t parent = 0;     // 0: the window itself; else the id of an earlier child
   QString role = QStringLiteral("AXButton");
@@ -86,7 +86,7 @@ class SimAccessibility final : public Accessibility {
   int trustPromptsShown() const;
 
   // An element inside a window whose owner runs; null when the window or the parent is unknown.
-  AXUIElement addChildElement(const SimChildElementSpec& spec);
+  AXUIElement addChildElement(const SimChildElementInfo& info);
   void setRemoteElementID(WindowNumber window, std::uint64_t elementID);
   void setUnresponsive(ProcessID pid, bool unresponsive);
   // Latency is charged to `clock` (none: not charged): `perCall` for each Accessibility call,
@@ -127,7 +127,7 @@ class SimAccessibility final : public Accessibility {
                      AXAttributeValue& value);
   AXError readChild(const DesktopState& state, const SimAXElement& element, const QString& attribute,
                     AXAttributeValue& value);
-  std::optional<std::pair<ProcessID, SimChildElementSpec>> childSpec(std::uint64_t id) const;
+  std::optional<std::pair<ProcessID, SimChildElementInfo>> childInfo(std::uint64_t id) const;
   void log(QString entry);
 
   SimDesktop& desktop_;
@@ -136,7 +136,7 @@ class SimAccessibility final : public Accessibility {
   std::map<std::pair<Target, QString>, Override> overrides_;
   std::set<WindowNumber> failingWindowNumbers_;
   int trustPrompts_ = 0;
-  std::map<std::uint64_t, std::pair<ProcessID, SimChildElementSpec>> children_;
+  std::map<std::uint64_t, std::pair<ProcessID, SimChildElementInfo>> children_;
   std::uint64_t nextChild_ = 1;
   std::map<WindowNumber, std::uint64_t> remoteIDs_;
   std::set<ProcessID> unresponsive_;
