@@ -376,7 +376,8 @@ AXError SimAccessibility::setAttributeValue(const AXUIElement& element, const QS
       desktop_.withState([](const DesktopState& state) { return state.permissions.accessibilityTrusted; });
   if (!trusted) return AXError::apiDisabled;
   if (const auto timedOut = messagingDelay(*sim)) return *timedOut;
-  return desktop_.withState([&](DesktopState& state) {
+  // Setting "AXFrontmost" can change the frontmost application, which the workspace reports.
+  return desktop_.withStateReportingActivation([&](DesktopState& state) {
     ApplicationState* application = state.findApplication(sim->pid);
     if (!application) return AXError::cannotComplete;
     if (sim->kind == SimAXElement::Kind::application) {

@@ -132,11 +132,43 @@ DesktopState SimDesktop::snapshot() const {
   return core_->state;
 }
 
-RunningApplicationRef SimDesktop::handleFor(ApplicationState& app) const {
-  if (app.serial == 0) app.serial = core_->state.nextSerial++;
-  auto& handle = core_->handles[app.serial];
-  if (!handle) handle = std::make_shared<SimRunningApplication>(core_, app);
+std::shared_ptr<SimRunningApplication> SimDesktopCore::handleFor(ApplicationState& app) {
+  if (app.serial == 0) app.serial = state.nextSerial++;
+  auto& handle = handles[app.serial];
+  if (!handle) handle = std::make_shared<SimRunningApplication>(weak_from_this(), app);
   return handle;
+}
+
+RunningApplicationRef SimDesktop::handleFor(ApplicationState& app) const { return core_->handleFor(app); }
+
+namespace {
+ApplicationState* frontmostOf(DesktopState& state) {
+  for (ApplicationState& app : state.applications)
+    if (app.active) return &app;
+  return nullptr;
+}
+}  // namespace
+
+FrontmostChangeWatch::FrontmostChangeWatch(std::shared_ptr<SimDesktopCore> core)
+    : core_(std::move(core)), lock_(core_->mutex) {
+  outermost_ = core_->frontmostWatchDepth++ == 0;
+  if (!outermost_) return;
+  // Serials tell process instances apart; one added without a serial gets it now, as the workspace would.
+  if (ApplicationState* front = frontmostOf(core_->state)) {
+    if (front->serial == 0) front->serial = core_->state.nextSerial++;
+    frontBefore_ = front->serial;
+  }
+}
+
+FrontmostChangeWatch::~FrontmostChangeWatch() {
+  --core_->frontmostWatchDepth;
+  if (!outermost_) return;
+  std::vector<WorkspaceNotification> notifications;
+  ApplicationState* front = frontmostOf(core_->state);
+  if (front && (front->serial == 0 || front->serial != frontBefore_))
+    notifications.push_back({WorkspaceNotificationName::didActivateApplication, core_->handleFor(*front)});
+  lock_.unlock();
+  if (!notifications.empty()) core_->deliver(std::move(notifications));
 }
 
 std::vector<RunningApplicationRef> SimDesktop::runningApplications() const {

@@ -27,7 +27,7 @@ namespace quorvix::sim {
 class SimRunningApplication;
 
 // Shared by the desktop and the RunningApplication handles it gives out (handles keep it weakly).
-struct SimDesktopCore {
+struct SimDesktopCore : std::enable_shared_from_this<SimDesktopCore> {
   mutable std::recursive_mutex mutex;
   DesktopState state;
   std::map<std::uint64_t, std::shared_ptr<SimRunningApplication>> handles;  // by ApplicationState::serial
@@ -36,6 +36,31 @@ struct SimDesktopCore {
   std::map<WorkspaceObserverToken, SimWorkspaceObserver> observers;
   WorkspaceObserverToken nextObserverToken = 1;
   std::vector<SimWorkspaceCall> workspaceCalls;  // kept across loads
+  int frontmostWatchDepth = 0;  // FrontmostChangeWatch objects alive; only the lock holder touches it
+
+  // Under the lock: the one handle of this process instance, made on first use.
+  std::shared_ptr<SimRunningApplication> handleFor(ApplicationState& app);
+  // Without the lock: posts each notification to `mainExecutor`'s main queue (at once on this thread
+  // when there is none) for the observers of its name registered now and still registered then.
+  void deliver(std::vector<WorkspaceNotification> notifications);
+};
+
+// Holds the desktop's lock around a change that may bring another process to the front. When the change
+// is done and another process instance is frontmost than before, didActivateApplication is posted for it
+// once the lock is released, as a Mac posts it for every change of the frontmost application. Nested
+// watches report only through the outermost, so one change is posted once.
+class FrontmostChangeWatch {
+ public:
+  explicit FrontmostChangeWatch(std::shared_ptr<SimDesktopCore> core);
+  ~FrontmostChangeWatch();
+  FrontmostChangeWatch(const FrontmostChangeWatch&) = delete;
+  FrontmostChangeWatch& operator=(const FrontmostChangeWatch&) = delete;
+
+ private:
+  std::shared_ptr<SimDesktopCore> core_;
+  std::unique_lock<std::recursive_mutex> lock_;
+  bool outermost_ = false;
+  std::uint64_t frontBefore_ = 0;  // serial of the frontmost process; 0: none
 };
 
 // Readable from any thread while the main thread changes it: every access holds the desktop's lock.
@@ -75,6 +100,13 @@ class SimDesktop final : public Workspace {
     return fn(std::as_const(core_->state));
   }
   DesktopState snapshot() const;
+  // As `withState`, for simulated OS calls that can change the frontmost application: observers get
+  // didActivateApplication for the new one after `fn` returns (see FrontmostChangeWatch).
+  template <class Fn>
+  decltype(auto) withStateReportingActivation(Fn&& fn) {
+    FrontmostChangeWatch watch(core_);
+    return fn(core_->state);
+  }
 
   // Workspace
   std::vector<RunningApplicationRef> runningApplications() const override;
@@ -123,8 +155,7 @@ class SimDesktop final : public Workspace {
   // frontmost when asked; the notifications this causes are appended to `out`.
   void launchOrReuseLocked(const QString& bundlePath, bool activates, std::vector<WorkspaceNotification>& out);
   void activateLocked(ApplicationState& app, std::vector<WorkspaceNotification>& out);
-  // Without the lock.
-  void deliver(std::vector<WorkspaceNotification> notifications);
+  void deliver(std::vector<WorkspaceNotification> notifications) { core_->deliver(std::move(notifications)); }
 
   std::shared_ptr<SimDesktopCore> core_;
   std::unique_ptr<QTemporaryDir> ownedRoot_;

@@ -54,6 +54,10 @@ bool SimRunningApplication::unhide() {
 }
 
 bool SimRunningApplication::activate(ApplicationActivationOptions) {
+  auto core = core_.lock();
+  if (!core) return false;
+  // Observers hear of a change of the frontmost application, as on a Mac.
+  FrontmostChangeWatch watch(core);
   bool accepted = false;
   withLive([&](ApplicationState& app, DesktopState& state) {
     // A background-only process cannot become the active application.

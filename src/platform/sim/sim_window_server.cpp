@@ -301,7 +301,7 @@ CGError SimWindowServer::setFrontProcessWithOptions(const ProcessSerialNumber* p
     injected = faults_.setFrontProcessError;
     focusModel = focusModel_;
   }
-  return desktop_.withState([&](DesktopState& state) {
+  return desktop_.withStateReportingActivation([&](DesktopState& state) {
     if (log_)
       log(QStringLiteral("_SLPSSetFrontProcessWithOptions(%1, %2, 0x%3)")
               .arg(describe(psn, state))

@@ -221,19 +221,19 @@ void SimDesktop::setMainExecutor(Executor* executor) {
   core_->mainExecutor = executor;
 }
 
-void SimDesktop::deliver(std::vector<WorkspaceNotification> notifications) {
+void SimDesktopCore::deliver(std::vector<WorkspaceNotification> notifications) {
   for (auto& notification : notifications) {
     // Observers registered when the notification is posted receive it, unless removed before delivery.
     std::vector<WorkspaceObserverToken> tokens;
     Executor* executor = nullptr;
     {
-      std::lock_guard lock(core_->mutex);
-      executor = core_->mainExecutor;
-      for (const auto& [token, observer] : core_->observers)
+      std::lock_guard lock(mutex);
+      executor = mainExecutor;
+      for (const auto& [token, observer] : observers)
         if (observer.name == notification.name && observer.handler && *observer.handler) tokens.push_back(token);
     }
     if (tokens.empty()) continue;
-    auto run = [weakCore = std::weak_ptr<SimDesktopCore>(core_), tokens = std::move(tokens),
+    auto run = [weakCore = weak_from_this(), tokens = std::move(tokens),
                 notification = std::move(notification)] {
       for (const WorkspaceObserverToken token : tokens) {
         std::shared_ptr<const WorkspaceNotificationHandler> handler;
