@@ -11,33 +11,28 @@ namespace {
 
 constexpr int kEqualTitleScore = 100;
 constexpr int kContainedTitleScore = 40;
-constexpr int kFrameScore = 80;
 constexpr double kFrameTolerance = 4.0;
-
-int titleScore(const std::optional<QString>& snapshotTitle, const std::optional<QString>& windowTitle) {
-  if (!snapshotTitle || !windowTitle) return 0;
-  const QString wanted = snapshotTitle->trimmed();
-  const QString candidate = windowTitle->trimmed();
-  if (wanted.isEmpty() || candidate.isEmpty()) return 0;
-  if (candidate == wanted) return kEqualTitleScore;
-  if (candidate.contains(wanted, Qt::CaseInsensitive)) return kContainedTitleScore;
-  return 0;
-}
-
-int frameScore(const std::optional<QRectF>& snapshotFrame, const QRectF& bounds) {
-  if (!snapshotFrame) return 0;
-  const QRectF& frame = *snapshotFrame;
-  const bool close = std::abs(frame.x() - bounds.x()) < kFrameTolerance &&
-                     std::abs(frame.y() - bounds.y()) < kFrameTolerance &&
-                     std::abs(frame.width() - bounds.width()) < kFrameTolerance &&
-                     std::abs(frame.height() - bounds.height()) < kFrameTolerance;
-  return close ? kFrameScore : 0;
-}
 
 }  // namespace
 
+int titleMatchScore(const std::optional<QString>& wanted, const std::optional<QString>& candidate) {
+  if (!wanted || !candidate) return 0;
+  const QString w = wanted->trimmed();
+  const QString c = candidate->trimmed();
+  if (w.isEmpty() || c.isEmpty()) return 0;
+  if (c == w) return kEqualTitleScore;
+  if (c.contains(w, Qt::CaseInsensitive)) return kContainedTitleScore;
+  return 0;
+}
+
+bool framesMatch(const QRectF& a, const QRectF& b) {
+  return std::abs(a.x() - b.x()) < kFrameTolerance && std::abs(a.y() - b.y()) < kFrameTolerance &&
+         std::abs(a.width() - b.width()) < kFrameTolerance && std::abs(a.height() - b.height()) < kFrameTolerance;
+}
+
 int windowMatchScore(const AccessibilityWindowSnapshot& snapshot, const CollectedWindow& window) {
-  return titleScore(snapshot.title, window.title) + frameScore(snapshot.bounds, window.bounds);
+  const int frame = snapshot.bounds && framesMatch(*snapshot.bounds, window.bounds) ? kFrameMatchScore : 0;
+  return titleMatchScore(snapshot.title, window.title) + frame;
 }
 
 bool isAccessibilityTrusted(Accessibility& accessibility) {

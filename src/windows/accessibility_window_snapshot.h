@@ -39,8 +39,13 @@ AccessibilityWindowSnapshots accessibilitySnapshots(Accessibility& accessibility
 // Keeps the collected windows the snapshots claim, and every window on a Space where nothing was claimed.
 CollectedWindows mergeWithAccessibility(const CollectedWindows& windows,
                                         const AccessibilityWindowSnapshots& snapshots);
-// Title score (100 equal, 40 when the window's title contains the snapshot's) plus frame score (80 when
-// all four values are within 4 points).
+// How well a window's title and frame match what is known of it: 100 for an equal title, 40 when
+// `candidate` contains `wanted` ignoring case (titles trimmed; an absent or empty one scores 0), and 80
+// when all four frame values are within 4 points.
+int titleMatchScore(const std::optional<QString>& wanted, const std::optional<QString>& candidate);
+bool framesMatch(const QRectF& a, const QRectF& b);
+inline constexpr int kFrameMatchScore = 80;
+// Title score of the window's title against the snapshot's plus the frame score.
 int windowMatchScore(const AccessibilityWindowSnapshot& snapshot, const CollectedWindow& window);
 // The best-scoring candidate by title (100 equal, 40 contained) and frame (80 within 4 points); none when
 // every candidate scores 0. Candidates are pointers into the collected list, in list order.

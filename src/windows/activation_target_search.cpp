@@ -10,16 +10,6 @@
 namespace quorvix {
 namespace {
 
-constexpr double kFrameTolerance = 4.0;
-constexpr int kEqualTitleScore = 100;
-constexpr int kContainedTitleScore = 40;
-constexpr int kFrameScore = 80;
-
-bool framesMatch(const QRectF& a, const QRectF& b) {
-  return std::abs(a.x() - b.x()) < kFrameTolerance && std::abs(a.y() - b.y()) < kFrameTolerance &&
-         std::abs(a.width() - b.width()) < kFrameTolerance && std::abs(a.height() - b.height()) < kFrameTolerance;
-}
-
 QString windowNumberText(const std::optional<CGWindowID>& number) {
   return number ? QString::number(*number) : QStringLiteral("nil");
 }
@@ -103,14 +93,10 @@ AXUIElement WindowActivationService::bestMatchingElement(const std::vector<AXUIE
   int bestScore = 0;
   for (const AXUIElement& element : elements) {
     const std::optional<QString> title = normalizedTitle(stringAttribute(element, kAXTitleAttribute));
-    int score = 0;
-    if (wanted && title) {
-      if (*title == *wanted) score += kEqualTitleScore;
-      else if (title->contains(*wanted, Qt::CaseInsensitive)) score += kContainedTitleScore;
-    }
+    int score = titleMatchScore(wanted, title);
     if (window.bounds) {
       const std::optional<QRectF> frame = accessibilityFrame(*platform_.accessibility, element);
-      if (frame && framesMatch(*frame, *window.bounds)) score += kFrameScore;
+      if (frame && framesMatch(*frame, *window.bounds)) score += kFrameMatchScore;
     }
     if (score > bestScore) best = element, bestScore = score;
   }
