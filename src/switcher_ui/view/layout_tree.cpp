@@ -105,7 +105,8 @@ bool isModifier(NodeKind k) {
     case NodeKind::tap:
     case NodeKind::tooltip:
     case NodeKind::hitTesting:
-    case NodeKind::tag: return true;
+    case NodeKind::tag:
+    case NodeKind::rasterized: return true;
     default: return false;
   }
 }
@@ -519,7 +520,15 @@ LayoutTree::HitResult LayoutTree::hit(int i, QPointF pt) const {
   switch (node.kind) {
     case NodeKind::empty:
     case NodeKind::spacer: return {};
-    case NodeKind::shape:
+    case NodeKind::shape: {
+      // A shape that is only stroked is hit on its line, so a border laid over content leaves it clickable.
+      const ShapeData& d = node.as<ShapeData>();
+      if (d.fill) return {it.frame.contains(pt), -1, -1};
+      const qreal w = std::max<qreal>(d.lineWidth, 1);
+      const QRectF outer = d.strokeInside ? it.frame : it.frame.adjusted(-w / 2, -w / 2, w / 2, w / 2);
+      const QRectF inner = d.strokeInside ? it.frame.adjusted(w, w, -w, -w) : it.frame.adjusted(w / 2, w / 2, -w / 2, -w / 2);
+      return {outer.contains(pt) && !inner.contains(pt), -1, -1};
+    }
     case NodeKind::text:
     case NodeKind::image:
     case NodeKind::symbol:

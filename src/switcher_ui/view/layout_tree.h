@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QRectF>
 #include <QSizeF>
+#include <QTransform>
 
 #include <array>
 #include <memory>
@@ -107,14 +108,34 @@ class LayoutTree {
   void paintChildren(int i, QPainter& painter) const;
   void paintLeaf(int i, QPainter& painter) const;
   struct Silhouette {
+    ShapeKind kind{};
+    qreal cornerRadius = 0;
+    QRectF frame;
+    qreal opacity = 1;
+  };
+  std::optional<Silhouette> silhouette(int i, std::optional<Silhouette> clip = std::nullopt) const;
+  void shapeSilhouettes(int content, std::vector<Silhouette>& out) const;
+  void paintShadowed(int i, QPainter& painter) const;
+  void paintLeafContent(int i, QPainter& painter) const;
+  void paintInLayer(int content, QPainter& layerPainter) const;
+  void paintRasterized(int i, QPainter& painter) const;
+  // Everything that decides how the subtree at i draws, with frames relative to `origin`.
+  quint64 drawingHash(int i, QPointF origin) const;
+  // A clip of another shape than a rectangle, with the device rectangles where it acts as a plain rectangle.
+  struct ShapedClip {
+    QTransform world;
     ShapeKind kind;
     qreal cornerRadius;
     QRectF frame;
-    qreal opacity;
+    QRectF wide;  // the frame without its top and bottom corner bands
+    QRectF tall;  // the frame without its leading and trailing corner bands
   };
-  std::optional<Silhouette> silhouette(int i) const;
-  void shapeSilhouettes(int content, std::vector<Silhouette>& out) const;
-  void paintShadowed(int i, QPainter& painter) const;
+  void pushShapedClip(QPainter& painter, ShapeKind kind, qreal radius, const QRectF& frame) const;
+  // Sets the path of every shaped clip whose corners `bounds` reaches; true when it saved the painter.
+  // `item` (when given) is what is about to be drawn, so a clip it already applies itself is left out.
+  bool guardCorners(QPainter& painter, const QRectF& bounds, int item = -1) const;
+  bool withinClipShape(int k, const ShapedClip& c) const;
+  bool fillRectangleInClip(int i, QPainter& painter) const;
   void paintGroupOpacity(int i, QPainter& painter) const;
   QRectF paintBounds(int i) const;
   HitResult hit(int i, QPointF point) const;
@@ -124,6 +145,7 @@ class LayoutTree {
   std::vector<Environment> envs_;
   std::vector<std::shared_ptr<const ShapedText>> texts_;
   std::vector<Slot> scratch_;
+  mutable std::vector<ShapedClip> shapedClips_;  // during paint only
   ViewNodePtr root_;  // keeps the nodes alive
   QSizeF size_;
 };

@@ -4,16 +4,21 @@
 #include "switcher_ui/view/layout_tree_internal.h"
 
 #include <QLinearGradient>
+#include <QStaticText>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <unordered_map>
 #include <vector>
 
 namespace quorvix {
 namespace {
 
 constexpr int kMaxLayerPixels = 4096 * 4096;
+// Shapes and shadows up to this many device pixels are drawn from cached images.
+constexpr qreal kMaxSpritePixels = 512 * 512;
 
 QBrush brushFor(const ViewPaint& paint, const QRectF& rect) {
   if (const ViewColor* c = paint.color()) return QBrush(c->qcolor());
@@ -30,6 +35,101 @@ QBrush brushFor(const ViewPaint& paint, const QRectF& rect) {
 qreal deviceScale(const QPainter& painter) {
   const qreal det = std::abs(painter.deviceTransform().determinant());
   return std::max<qreal>(0.25, std::sqrt(det));
+}
+
+// A point moved to the nearest device pixel corner, so that an image of the device's scale is drawn as a
+// plain copy rather than resampled.
+QPointF snappedToDevicePixels(const QPainter& painter, QPointF p) {
+  const QTransform& t = painter.deviceTransform();
+  if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0) return p;
+  const QPointF d = t.map(p);
+  return {(std::round(d.x()) - t.dx()) / t.m11(), (std::round(d.y()) - t.dy()) / t.m22()};
+}
+
+void drawShape(QPainter& painter, const ShapeData& d, const QRectF& frame) {
+  if (d.fill && !d.fill->isClear()) {
+    if (d.kind == ShapeKind::rectangle && d.fill->color())
+      painter.fillRect(frame, d.fill->color()->qcolor());
+    else
+      painter.fillPath(shapePath(d.kind, d.cornerRadius, frame), brushFor(*d.fill, frame));
+  }
+  if (d.stroke && d.lineWidth > 0 && !d.stroke->isClear()) {
+    const qreal half = d.lineWidth / 2;
+    const QRectF rect = d.strokeInside ? frame.adjusted(half, half, -half, -half) : frame;
+    const qreal radius = d.strokeInside ? std::max<qreal>(0, d.cornerRadius - half) : d.cornerRadius;
+    painter.strokePath(shapePath(d.kind, radius, rect), QPen(brushFor(*d.stroke, frame), d.lineWidth));
+  }
+}
+
+// Small shapes are drawn once into a sprite at the device scale and then copied: the antialiased path
+// rasteriser costs several times more per shape than the copy. The sprite carries the shape's offset within
+// its first device pixel (in eighths), so the copy lands where a direct draw would.
+struct SpriteKey {
+  ShapeKind kind;
+  qreal radius, width, height, lineWidth, scale;
+  bool strokeInside;
+  int phaseX, phaseY;
+  std::optional<ViewPaint> fill, stroke;
+  bool operator==(const SpriteKey&) const = default;
+};
+
+void hashCombine(size_t& h, size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); }
+
+void hashPaint(size_t& h, const std::optional<ViewPaint>& paint) {
+  if (!paint) return hashCombine(h, 1);
+  if (const ViewColor* c = paint->color()) return hashCombine(h, size_t(c->qcolor().rgba64()));
+  const LinearGradient& g = *paint->gradient();
+  for (const ViewColor& c : g.colors) hashCombine(h, size_t(c.qcolor().rgba64()));
+  hashCombine(h, std::hash<qreal>()(g.start.x + 3 * g.start.y + 7 * g.end.x + 13 * g.end.y));
+}
+
+struct SpriteKeyHash {
+  size_t operator()(const SpriteKey& k) const {
+    size_t h = size_t(k.kind);
+    for (qreal v : {k.radius, k.width, k.height, k.lineWidth, k.scale}) hashCombine(h, std::hash<qreal>()(v));
+    hashCombine(h, size_t(k.strokeInside) | size_t(k.phaseX) << 1 | size_t(k.phaseY) << 5);
+    hashPaint(h, k.fill);
+    hashPaint(h, k.stroke);
+    return h;
+  }
+};
+
+constexpr int kSpritePhases = 8;
+
+// Draws the shape through its cached sprite; false when the shape is too large or the painter rotates.
+bool drawShapeSprite(QPainter& painter, const ShapeData& d, const QRectF& frame) {
+  const QTransform& t = painter.deviceTransform();
+  if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m11() != t.m22()) return false;
+  const qreal scale = t.m11();
+  const qreal grow = (d.stroke && !d.strokeInside ? d.lineWidth / 2 : 0) + 1;
+  const QRectF device = t.mapRect(frame.adjusted(-grow, -grow, grow, grow));
+  if (device.width() * device.height() > kMaxSpritePixels) return false;
+  qreal x = std::floor(device.left()), y = std::floor(device.top());
+  int phaseX = static_cast<int>(std::lround((device.left() - x) * kSpritePhases));
+  int phaseY = static_cast<int>(std::lround((device.top() - y) * kSpritePhases));
+  if (phaseX == kSpritePhases) x += 1, phaseX = 0;
+  if (phaseY == kSpritePhases) y += 1, phaseY = 0;
+  const SpriteKey key{d.kind, d.cornerRadius, frame.width(), frame.height(), d.lineWidth, scale, d.strokeInside,
+                      phaseX, phaseY, d.fill, d.stroke};
+
+  static std::unordered_map<SpriteKey, QImage, SpriteKeyHash> cache;
+  auto it = cache.find(key);
+  if (it == cache.end()) {
+    if (cache.size() >= 2048) cache.clear();  // a simple bound; the next frames refill what is still shown
+    QImage sprite(static_cast<int>(std::ceil(device.width())) + 2, static_cast<int>(std::ceil(device.height())) + 2,
+                  QImage::Format_ARGB32_Premultiplied);
+    sprite.fill(Qt::transparent);
+    sprite.setDevicePixelRatio(scale);
+    {
+      QPainter sp(&sprite);
+      sp.setRenderHints(QPainter::Antialiasing);
+      const QPointF origin(grow + qreal(phaseX) / kSpritePhases / scale, grow + qreal(phaseY) / kSpritePhases / scale);
+      drawShape(sp, d, QRectF(origin, frame.size()));
+    }
+    it = cache.emplace(key, std::move(sprite)).first;
+  }
+  painter.drawImage(QPointF((x - t.dx()) / scale, (y - t.dy()) / scale), it->second);
+  return true;
 }
 
 // Three box passes approximate a gaussian; zeros lie beyond the buffer.
@@ -163,8 +263,11 @@ const ShapeShadow& cachedShapeShadow(ShapeShadowKey key) {
   ++clock;
   const qreal sigma = key.blur / 2;
   const qreal extent = std::max(key.radius * 1.28, std::ceil(3 * sigma) + 1) + 2;
+  // Small shadows are kept whole at full resolution so that drawing one is a plain pixel-aligned copy; only
+  // large ones are sliced.
   const bool sliced = (key.kind == ShapeKind::rectangle || key.kind == ShapeKind::roundedRectangle) &&
-                      key.width >= 2 * extent && key.height >= 2 * extent;
+                      key.width >= 2 * extent && key.height >= 2 * extent &&
+                      key.width * key.height * key.scale * key.scale > kMaxSpritePixels;
   if (sliced) key.width = key.height = 2 * extent;
   for (ShapeShadow& s : cache)
     if (s.key == key) {
@@ -172,21 +275,18 @@ const ShapeShadow& cachedShapeShadow(ShapeShadowKey key) {
       return s;
     }
   const QSize px(static_cast<int>(std::ceil(key.width * key.scale)), static_cast<int>(std::ceil(key.height * key.scale)));
-  MaskGeometry g = maskGeometry(px, key.blur * key.scale);
-  if (sliced) {  // a proxy is small: full resolution keeps the corners crisp when drawn
-    g = maskGeometry(QSize(1, 1), 0);
-    const qreal smallSigma = sigma * key.scale;
-    g.pad = static_cast<int>(std::ceil(3 * smallSigma)) + 1;
-    g.box = static_cast<int>(std::lround((std::sqrt(4 * smallSigma * smallSigma + 1) - 1) / 2));
-    g.width = px.width() + 2 * g.pad;
-    g.height = px.height() + 2 * g.pad;
-  }
+  MaskGeometry g;  // full resolution: the result is drawn unscaled, and a proxy keeps its corners crisp
+  const qreal deviceSigma = sigma * key.scale;
+  g.pad = static_cast<int>(std::ceil(3 * deviceSigma)) + 1;
+  g.box = static_cast<int>(std::lround((std::sqrt(4 * deviceSigma * deviceSigma + 1) - 1) / 2));
+  g.width = px.width() + 2 * g.pad;
+  g.height = px.height() + 2 * g.pad;
   std::vector<std::uint8_t> alpha = shapeMask(key.kind, key.radius, QSizeF(key.width, key.height), key.scale,
                                               key.opacity, g);
   ShapeShadow made{key, {}, 0, 0, clock};
   made.image = tintedShadow(alpha, g, ViewColor(QColor::fromRgba(key.color)), key.scale, &made.margin);
   if (sliced) made.edge = made.margin + extent - 1;
-  constexpr size_t kCapacity = 64;
+  constexpr size_t kCapacity = 256;
   if (cache.size() < kCapacity) {
     cache.push_back(std::move(made));
     return cache.back();
@@ -200,7 +300,7 @@ const ShapeShadow& cachedShapeShadow(ShapeShadowKey key) {
 // Draws a cached shape shadow over `target` (the shape's frame moved by the offset, grown by the margin).
 void drawShapeShadow(QPainter& painter, const ShapeShadow& shadow, const QRectF& target) {
   if (shadow.edge <= 0) {
-    painter.drawImage(target.topLeft(), shadow.image);
+    painter.drawImage(snappedToDevicePixels(painter, target.topLeft()), shadow.image);
     return;
   }
   const qreal dpr = shadow.image.devicePixelRatio();
@@ -269,17 +369,20 @@ void LayoutTree::paintItem(int i, QPainter& painter) const {
       return;
     }
     case NodeKind::clip: {
+      // A path clip sends every later draw through Qt's slow clipping. A rectangle clip serves everywhere but
+      // in the corners, so the path is set only around the draws that reach them (see guardCorners).
       const ClipData& d = node.as<ClipData>();
       painter.save();
-      if (d.kind == ShapeKind::rectangle)
-        painter.setClipRect(it.frame, Qt::IntersectClip);
-      else
-        painter.setClipPath(shapePath(d.kind, d.cornerRadius, it.frame), Qt::IntersectClip);
+      painter.setClipRect(it.frame, Qt::IntersectClip);
+      const bool shaped = d.kind != ShapeKind::rectangle;
+      if (shaped) pushShapedClip(painter, d.kind, d.cornerRadius, it.frame);
       paintItem(firstChild(i), painter);
+      if (shaped) shapedClips_.pop_back();
       painter.restore();
       return;
     }
     case NodeKind::shadow: paintShadowed(i, painter); return;
+    case NodeKind::rasterized: paintRasterized(i, painter); return;
     case NodeKind::opacity: {
       const double v = node.as<OpacityData>().value;
       if (v <= 0) return;
@@ -304,7 +407,96 @@ void LayoutTree::paintItem(int i, QPainter& painter) const {
   }
 }
 
+void LayoutTree::pushShapedClip(QPainter& painter, ShapeKind kind, qreal radius, const QRectF& frame) const {
+  ShapedClip c{painter.worldTransform(), kind, radius, frame, {}, {}};
+  const QTransform& t = painter.deviceTransform();
+  if (t.type() <= QTransform::TxScale && kind != ShapeKind::circle) {
+    const qreal d = kind == ShapeKind::capsule ? std::min(frame.width(), frame.height()) / 2
+                                               : std::min({radius * 1.28, frame.width() / 2, frame.height() / 2});
+    c.wide = t.mapRect(frame.adjusted(0, d, 0, -d));
+    c.tall = t.mapRect(frame.adjusted(d, 0, -d, 0));
+  }
+  shapedClips_.push_back(c);
+}
+
+bool LayoutTree::withinClipShape(int k, const ShapedClip& c) const {
+  while (true) {
+    const Item& it = items_[k];
+    switch (it.node->kind) {
+      case NodeKind::tag:
+      case NodeKind::tap:
+      case NodeKind::tooltip:
+      case NodeKind::environment:
+      case NodeKind::hitTesting:
+      case NodeKind::priority:
+      case NodeKind::rasterized: k = firstChild(k); continue;
+      case NodeKind::clip: {
+        const ClipData& d = it.node->as<ClipData>();
+        return d.kind == c.kind && d.cornerRadius == c.cornerRadius && it.frame == c.frame;
+      }
+      case NodeKind::shape: {
+        const ShapeData& d = it.node->as<ShapeData>();
+        const bool inside = !d.stroke || d.strokeInside;
+        return inside && d.kind == c.kind && d.cornerRadius == c.cornerRadius && it.frame == c.frame;
+      }
+      default: return false;
+    }
+  }
+}
+
+bool LayoutTree::guardCorners(QPainter& painter, const QRectF& bounds, int item) const {
+  if (shapedClips_.empty()) return false;
+  const QRectF device = painter.deviceTransform().mapRect(bounds);
+  // Content already cut to the clip's own shape (its own clip, or the very shape filled) needs no path.
+  auto reaches = [&](const ShapedClip& c) {
+    return !c.wide.contains(device) && !c.tall.contains(device) &&
+           !(item >= 0 && painter.worldTransform() == c.world && withinClipShape(item, c));
+  };
+  bool saved = false;
+  const QTransform current = painter.worldTransform();
+  for (const ShapedClip& c : shapedClips_) {
+    if (!reaches(c)) continue;
+    if (!saved) painter.save();
+    saved = true;
+    painter.setWorldTransform(c.world);
+    painter.setClipPath(shapePath(c.kind, c.cornerRadius, c.frame), Qt::IntersectClip);
+  }
+  if (saved) painter.setWorldTransform(current);
+  return saved;
+}
+
+bool LayoutTree::fillRectangleInClip(int i, QPainter& painter) const {
+  // A filled rectangle reaching the corners of one shaped clip is that clip's shape cut to the rectangle:
+  // filled with the rectangle as a plain clip, it needs no path clip (and gets antialiased corners).
+  const Item& it = items_[i];
+  const ShapeData& d = it.node->as<ShapeData>();
+  if (d.kind != ShapeKind::rectangle || !d.fill || d.fill->isClear() || d.stroke || shapedClips_.empty()) return false;
+  const QRectF device = painter.deviceTransform().mapRect(it.frame);
+  const ShapedClip* reached = nullptr;
+  for (const ShapedClip& c : shapedClips_) {
+    if (c.wide.contains(device) || c.tall.contains(device)) continue;
+    if (reached || c.world != painter.worldTransform()) return false;
+    reached = &c;
+  }
+  if (!reached) return false;
+  painter.save();
+  painter.setClipRect(it.frame, Qt::IntersectClip);
+  painter.fillPath(shapePath(reached->kind, reached->cornerRadius, reached->frame), brushFor(*d.fill, it.frame));
+  painter.restore();
+  return true;
+}
+
 void LayoutTree::paintLeaf(int i, QPainter& painter) const {
+  const Item& it = items_[i];
+  const ViewNode& node = *it.node;
+  const qreal grow = node.kind == NodeKind::shape ? node.as<ShapeData>().lineWidth / 2 + 1 : 2;
+  if (node.kind == NodeKind::shape && fillRectangleInClip(i, painter)) return;
+  const bool guarded = guardCorners(painter, it.frame.adjusted(-grow, -grow, grow, grow), i);
+  paintLeafContent(i, painter);
+  if (guarded) painter.restore();
+}
+
+void LayoutTree::paintLeafContent(int i, QPainter& painter) const {
   const Item& it = items_[i];
   const ViewNode& node = *it.node;
   const Environment& env = envs_[it.env];
@@ -312,14 +504,10 @@ void LayoutTree::paintLeaf(int i, QPainter& painter) const {
     case NodeKind::divider: painter.fillRect(it.frame, QColor(128, 128, 128, 64)); return;
     case NodeKind::shape: {
       const ShapeData& d = node.as<ShapeData>();
-      if (d.fill && !d.fill->isClear())
-        painter.fillPath(shapePath(d.kind, d.cornerRadius, it.frame), brushFor(*d.fill, it.frame));
-      if (d.stroke && d.lineWidth > 0 && !d.stroke->isClear()) {
-        const qreal half = d.lineWidth / 2;
-        const QRectF rect = d.strokeInside ? it.frame.adjusted(half, half, -half, -half) : it.frame;
-        const qreal radius = d.strokeInside ? std::max<qreal>(0, d.cornerRadius - half) : d.cornerRadius;
-        painter.strokePath(shapePath(d.kind, radius, rect), QPen(brushFor(*d.stroke, it.frame), d.lineWidth));
-      }
+      const bool fills = d.fill && !d.fill->isClear();
+      const bool strokes = d.stroke && d.lineWidth > 0 && !d.stroke->isClear();
+      if (!fills && !strokes) return;
+      if (it.frame.isEmpty() || !drawShapeSprite(painter, d, it.frame)) drawShape(painter, d, it.frame);
       return;
     }
     case NodeKind::text: {
@@ -337,10 +525,29 @@ void LayoutTree::paintLeaf(int i, QPainter& painter) const {
       const std::optional<char32_t>& cp = node.as<SymbolData>().codepoint;
       if (!cp || fonts::symbolFamily().isEmpty()) return;
       const int em = std::max(1, static_cast<int>(std::lround(it.frame.height())));
-      painter.setFont(fonts::resolveSymbol(em).font);
+      const ResolvedFont& rf = fonts::resolveSymbol(em);
+      painter.setFont(rf.font);
       painter.setPen(env.foreground.qcolor());
-      const char32_t glyph = *cp;
-      painter.drawText(it.frame, Qt::AlignCenter, QString::fromUcs4(&glyph, 1));
+      // drawText lays the string out on every call; a prepared glyph run per symbol and size is drawn directly.
+      struct Glyph {
+        QStaticText text;
+        QSizeF size;
+      };
+      static std::unordered_map<quint64, Glyph> glyphs;
+      const quint64 key = (quint64(*cp) << 20) | quint64(em);
+      auto g = glyphs.find(key);
+      if (g == glyphs.end()) {
+        const char32_t codepoint = *cp;
+        Glyph made{QStaticText(QString::fromUcs4(&codepoint, 1)), {}};
+        made.text.setTextFormat(Qt::PlainText);
+        made.text.setPerformanceHint(QStaticText::AggressiveCaching);
+        made.text.prepare(QTransform(), rf.font);
+        made.size = QSizeF(made.text.size().width(), rf.ascent + rf.descent);
+        g = glyphs.emplace(key, std::move(made)).first;
+      }
+      painter.drawStaticText(QPointF(it.frame.center().x() - g->second.size.width() / 2,
+                                     it.frame.center().y() - g->second.size.height() / 2),
+                             g->second.text);
       return;
     }
     default: return;
@@ -397,8 +604,7 @@ QImage renderLayer(QRectF& bounds, qreal scale, PaintFn&& paintContent) {
 
 }  // namespace
 
-std::optional<LayoutTree::Silhouette> LayoutTree::silhouette(int k) const {
-  std::optional<Silhouette> clip;
+std::optional<LayoutTree::Silhouette> LayoutTree::silhouette(int k, std::optional<Silhouette> clip) const {
   while (true) {
     const ViewNode& node = *items_[k].node;
     switch (node.kind) {
@@ -408,20 +614,39 @@ std::optional<LayoutTree::Silhouette> LayoutTree::silhouette(int k) const {
       case NodeKind::environment:
       case NodeKind::hitTesting:
       case NodeKind::priority:
+      case NodeKind::rasterized:
       case NodeKind::overlay: k = firstChild(k); continue;  // an overlay draws over the content's own area
       case NodeKind::clip: {
-        if (clip) return std::nullopt;
         const ClipData& d = node.as<ClipData>();
-        clip = Silhouette{d.kind, d.cornerRadius, items_[k].frame, 1};
+        const Silhouette mine{d.kind, d.cornerRadius, items_[k].frame, 1};
+        if (clip && (clip->kind != mine.kind || clip->cornerRadius != mine.cornerRadius || clip->frame != mine.frame))
+          return std::nullopt;
+        clip = mine;
         k = firstChild(k);
         continue;
       }
       case NodeKind::background: {
+        // The content is taken to lie within its background; the background alone decides the outline.
         const int decoration = nextSibling(firstChild(k));
-        const ViewNode& dn = *items_[decoration].node;
-        if (dn.kind != NodeKind::shape || items_[decoration].frame != items_[k].frame) return std::nullopt;
+        if (items_[decoration].frame != items_[k].frame) return std::nullopt;
         k = decoration;
         continue;
+      }
+      case NodeKind::zstack: {
+        // Layers that each cover the whole frame stack up their opacities.
+        double transparency = 1;
+        std::optional<Silhouette> outline;
+        for (int c = firstChild(k); c < items_[k].end; c = nextSibling(c)) {
+          std::optional<Silhouette> layer = silhouette(c, clip);
+          if (!layer || layer->frame != items_[k].frame) return std::nullopt;
+          if (outline && (outline->kind != layer->kind || outline->cornerRadius != layer->cornerRadius))
+            return std::nullopt;
+          transparency *= 1 - layer->opacity;
+          outline = layer;
+        }
+        if (!outline) return std::nullopt;
+        outline->opacity = 1 - transparency;
+        return outline;
       }
       case NodeKind::shape: {
         // Only a fill that covers its frame stands for everything drawn there.
@@ -439,16 +664,19 @@ std::optional<LayoutTree::Silhouette> LayoutTree::silhouette(int k) const {
 
 // Without one covering shape, the content's filled shapes and images stand for it, each casting its own shadow.
 void LayoutTree::shapeSilhouettes(int content, std::vector<Silhouette>& out) const {
-  std::optional<Silhouette> clip;
+  // A plain flag rather than std::optional: g++ 12 warns falsely about an optional read here.
+  Silhouette clip;
+  bool clipped = false;
   int clipEnd = -1;
   for (int k = content; k < items_[content].end; ++k) {
     const Item& it = items_[k];
-    if (k >= clipEnd) clip.reset();
+    if (k >= clipEnd) clipped = false;
     switch (it.node->kind) {
       case NodeKind::clip:
-        if (!clip) {
+        if (!clipped) {
           const ClipData& d = it.node->as<ClipData>();
           clip = Silhouette{d.kind, d.cornerRadius, it.frame, 1};
+          clipped = true;
           clipEnd = it.end;
         }
         break;
@@ -459,15 +687,15 @@ void LayoutTree::shapeSilhouettes(int content, std::vector<Silhouette>& out) con
       case NodeKind::shape: {
         const ShapeData& d = it.node->as<ShapeData>();
         if (!d.fill || d.fill->isClear()) break;
-        if (clip && clip->frame == it.frame)
-          out.push_back({clip->kind, clip->cornerRadius, it.frame, paintAlpha(*d.fill)});
+        if (clipped && clip.frame == it.frame)
+          out.push_back({clip.kind, clip.cornerRadius, it.frame, paintAlpha(*d.fill)});
         else
           out.push_back({d.kind, d.cornerRadius, it.frame, paintAlpha(*d.fill)});
         break;
       }
       case NodeKind::image:
         if (!it.node->as<ImageData>().image.isNull() && !it.frame.isEmpty())
-          out.push_back(clip && clip->frame == it.frame ? *clip : Silhouette{ShapeKind::rectangle, 0, it.frame, 1});
+          out.push_back(clipped && clip.frame == it.frame ? clip : Silhouette{ShapeKind::rectangle, 0, it.frame, 1});
         break;
       default: break;
     }
@@ -494,13 +722,16 @@ void LayoutTree::paintShadowed(int i, QPainter& painter) const {
                                                      shape.frame.height(), d.radius, scale, shape.opacity,
                                                      d.color.qcolor().rgba()});
       const qreal m = cached.margin;
-      drawShapeShadow(painter, cached, shape.frame.translated(d.x, d.y).adjusted(-m, -m, m, m));
+      const QRectF target = shape.frame.translated(d.x, d.y).adjusted(-m, -m, m, m);
+      const bool guarded = guardCorners(painter, target.adjusted(-1, -1, 1, 1));
+      drawShapeShadow(painter, cached, target);
+      if (guarded) painter.restore();
     }
     paintItem(content, painter);
     return;
   }
   QRectF bounds = paintBounds(content);
-  const QImage layer = renderLayer(bounds, scale, [&](QPainter& lp) { paintItem(content, lp); });
+  const QImage layer = renderLayer(bounds, scale, [&](QPainter& lp) { paintInLayer(content, lp); });
   if (layer.isNull()) {
     paintItem(content, painter);
     return;
@@ -509,8 +740,19 @@ void LayoutTree::paintShadowed(int i, QPainter& painter) const {
   std::vector<std::uint8_t> alpha = layerMask(layer, g);
   qreal margin = 0;
   const QImage shadow = tintedShadow(alpha, g, d.color, scale, &margin);
+  const QRectF reach = bounds.translated(d.x, d.y).adjusted(-margin, -margin, margin, margin).united(bounds);
+  const bool guarded = guardCorners(painter, reach);
   painter.drawImage(QPointF(bounds.left() + d.x - margin, bounds.top() + d.y - margin), shadow);
   painter.drawImage(bounds.topLeft(), layer);
+  if (guarded) painter.restore();
+}
+
+void LayoutTree::paintInLayer(int content, QPainter& layerPainter) const {
+  // The layer has its own device space; the clips around it apply when it is drawn.
+  std::vector<ShapedClip> outer;
+  std::swap(outer, shapedClips_);
+  paintItem(content, layerPainter);
+  std::swap(outer, shapedClips_);
 }
 
 void LayoutTree::paintGroupOpacity(int i, QPainter& painter) const {
@@ -539,12 +781,177 @@ void LayoutTree::paintGroupOpacity(int i, QPainter& painter) const {
     return;
   }
   QRectF bounds = paintBounds(content);
-  const QImage layer = renderLayer(bounds, deviceScale(painter), [&](QPainter& lp) { paintItem(content, lp); });
+  const QImage layer = renderLayer(bounds, deviceScale(painter), [&](QPainter& lp) { paintInLayer(content, lp); });
   if (layer.isNull()) return;
+  const bool guarded = guardCorners(painter, bounds);
   painter.save();
   painter.setOpacity(painter.opacity() * v);
   painter.drawImage(bounds.topLeft(), layer);
   painter.restore();
+  if (guarded) painter.restore();
+}
+
+namespace {
+
+quint64 hashReal(qreal v) { return quint64(std::llround(v * 64)); }  // 1/64 point is below a device pixel
+
+void hashColor(size_t& h, const ViewColor& c) { hashCombine(h, size_t(c.qcolor().rgba64())); }
+
+struct RasterEntry {
+  QImage image;
+  quint64 lastUse = 0;
+};
+
+struct RasterCache {
+  std::unordered_map<quint64, RasterEntry> entries;
+  qint64 bytes = 0;
+  quint64 clock = 0;
+  static constexpr qint64 kMaxBytes = 96ll << 20;
+
+  const QImage* find(quint64 key) {
+    auto it = entries.find(key);
+    if (it == entries.end()) return nullptr;
+    it->second.lastUse = ++clock;
+    return &it->second.image;
+  }
+  const QImage& insert(quint64 key, QImage image) {
+    bytes += image.sizeInBytes();
+    while (bytes > kMaxBytes && !entries.empty()) {
+      auto oldest = std::min_element(entries.begin(), entries.end(),
+                                     [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+      bytes -= oldest->second.image.sizeInBytes();
+      entries.erase(oldest);
+    }
+    RasterEntry& e = entries[key];
+    e.image = std::move(image);
+    e.lastUse = ++clock;
+    return e.image;
+  }
+};
+
+RasterCache& rasterCache() {
+  static RasterCache cache;
+  return cache;
+}
+
+}  // namespace
+
+quint64 LayoutTree::drawingHash(int i, QPointF origin) const {
+  size_t h = 0xcbf29ce484222325ULL;
+  {
+    const Environment& env = envs_[items_[i].env];  // what the subtree inherits
+    hashCombine(h, size_t(fonts::cacheKey(env.font)));
+    hashColor(h, env.foreground);
+    hashCombine(h, size_t(env.lineLimit) << 4 | size_t(env.textAlignment));
+  }
+  for (int k = i; k < items_[i].end; ++k) {
+    const Item& it = items_[k];
+    const ViewNode& node = *it.node;
+    hashCombine(h, size_t(node.kind));
+    hashCombine(h, hashReal(it.frame.left() - origin.x()));
+    hashCombine(h, hashReal(it.frame.top() - origin.y()));
+    hashCombine(h, hashReal(it.frame.width()));
+    hashCombine(h, hashReal(it.frame.height()));
+    switch (node.kind) {
+      case NodeKind::shape: {
+        const ShapeData& d = node.as<ShapeData>();
+        hashCombine(h, size_t(d.kind) | size_t(d.strokeInside) << 4);
+        hashCombine(h, hashReal(d.cornerRadius));
+        hashCombine(h, hashReal(d.lineWidth));
+        hashPaint(h, d.fill);
+        hashPaint(h, d.stroke);
+        break;
+      }
+      case NodeKind::text: {
+        const Environment& env = envs_[it.env];
+        hashCombine(h, qHash(node.as<TextData>().text));
+        for (const TextSpan& span : node.as<TextData>().spans) {
+          hashCombine(h, size_t(span.text.size()) << 8 | size_t(span.weight ? int(*span.weight) + 1 : 0));
+          if (span.color) hashColor(h, *span.color);
+        }
+        hashCombine(h, size_t(fonts::cacheKey(env.font)));
+        hashColor(h, env.foreground);
+        hashCombine(h, size_t(env.lineLimit) << 4 | size_t(env.textAlignment));
+        break;
+      }
+      case NodeKind::symbol: {
+        const Environment& env = envs_[it.env];
+        hashCombine(h, size_t(node.as<SymbolData>().codepoint.value_or(0)));
+        hashColor(h, env.foreground);
+        break;
+      }
+      case NodeKind::image: {
+        const ImageData& d = node.as<ImageData>();
+        hashCombine(h, size_t(d.image.cacheKey()));
+        hashCombine(h, size_t(d.resizable) | size_t(d.mode ? int(*d.mode) + 1 : 0) << 1);
+        break;
+      }
+      case NodeKind::clip: {
+        const ClipData& d = node.as<ClipData>();
+        hashCombine(h, size_t(d.kind));
+        hashCombine(h, hashReal(d.cornerRadius));
+        break;
+      }
+      case NodeKind::shadow: {
+        const ShadowData& d = node.as<ShadowData>();
+        hashColor(h, d.color);
+        for (qreal v : {d.radius, d.x, d.y}) hashCombine(h, hashReal(v));
+        break;
+      }
+      case NodeKind::opacity: hashCombine(h, hashReal(node.as<OpacityData>().value * 1024)); break;
+      case NodeKind::transform: {
+        const TransformData& d = node.as<TransformData>();
+        for (qreal v : {d.scale * 1024, d.dx, d.dy}) hashCombine(h, hashReal(v));
+        break;
+      }
+      default: break;  // layout, identity and interaction: their effect shows in the frames or nowhere
+    }
+  }
+  return h;
+}
+
+void LayoutTree::paintRasterized(int i, QPainter& painter) const {
+  const int content = firstChild(i);
+  const QTransform& t = painter.deviceTransform();
+  QRectF bounds = paintBounds(content);
+  if (bounds.isEmpty() || t.type() > QTransform::TxScale || t.m11() <= 0 || t.m11() != t.m22()) {
+    paintItem(content, painter);
+    return;
+  }
+  const qreal scale = t.m11();
+  const QRectF device = t.mapRect(bounds);
+  if (device.width() * device.height() > kMaxLayerPixels / 4) {
+    paintItem(content, painter);
+    return;
+  }
+  // The image is made for the content's offset within its first device pixel, so it is copied unscaled.
+  qreal x = std::floor(device.left()), y = std::floor(device.top());
+  int phaseX = static_cast<int>(std::lround((device.left() - x) * kSpritePhases));
+  int phaseY = static_cast<int>(std::lround((device.top() - y) * kSpritePhases));
+  if (phaseX == kSpritePhases) x += 1, phaseX = 0;
+  if (phaseY == kSpritePhases) y += 1, phaseY = 0;
+  size_t key = drawingHash(content, bounds.topLeft());
+  hashCombine(key, hashReal(scale * 1024));
+  hashCombine(key, size_t(phaseX) << 8 | size_t(phaseY));
+
+  RasterCache& cache = rasterCache();
+  const QImage* image = cache.find(key);
+  if (!image) {
+    QImage made(static_cast<int>(std::ceil(device.width())) + 2, static_cast<int>(std::ceil(device.height())) + 2,
+                QImage::Format_ARGB32_Premultiplied);
+    made.fill(Qt::transparent);
+    made.setDevicePixelRatio(scale);
+    {
+      QPainter lp(&made);
+      lp.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+      lp.translate(qreal(phaseX) / kSpritePhases / scale - bounds.left(), qreal(phaseY) / kSpritePhases / scale - bounds.top());
+      paintInLayer(content, lp);
+    }
+    image = &cache.insert(key, std::move(made));
+  }
+  const bool guarded = guardCorners(painter, bounds, content);
+  painter.drawImage(QPointF((x - t.dx()) / scale, (y - t.dy()) / scale), *image);
+  if (guarded) painter.restore();
 }
 
 QImage renderToImage(const View& root, QSizeF size, qreal devicePixelRatio) {

@@ -138,6 +138,7 @@ View View::onTap(std::function<void()> action, bool enabled) const {
 View View::help(const QString& tooltip) const { return wrap(*this, NodeKind::tooltip, StringData{tooltip}); }
 View View::allowsHitTesting(bool enabled) const { return wrap(*this, NodeKind::hitTesting, FlagData{enabled}); }
 View View::tag(const QString& tag) const { return wrap(*this, NodeKind::tag, StringData{tag}); }
+View View::rasterized() const { return wrap(*this, NodeKind::rasterized, std::monostate{}); }
 
 View Shape::fill(const ViewPaint& paint) const {
   return View(makeNode(NodeKind::shape, ShapeData{kind_, radius_, paint, std::nullopt, 0, false}));

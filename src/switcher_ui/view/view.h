@@ -126,6 +126,9 @@ class View {
   View help(const QString& tooltip) const;
   View allowsHitTesting(bool enabled) const;
   View tag(const QString& tag) const;
+  // Drawn once into an image at the device scale and reused while everything it draws (content, layout,
+  // colours, scale) stays the same: for repeated rows and static chrome. Looks the same as drawing directly.
+  View rasterized() const;
 
   const ViewNodePtr& node() const { return node_; }
 

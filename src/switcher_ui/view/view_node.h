@@ -34,6 +34,7 @@ enum class NodeKind : std::uint8_t {
   tooltip,
   hitTesting,
   tag,
+  rasterized,
 };
 
 struct StackData {

@@ -106,6 +106,20 @@ TEST(HitTestTest, ClippedContentIsNotHitOutsideTheClip) {
   EXPECT_TRUE(roundTree.tap({50, 1}));
 }
 
+TEST(HitTestTest, AStrokedBorderOverContentTakesClicksOnlyOnItsLine) {
+  TapLog log;
+  const View card = box(100, 60)
+                        .onTap(log.record("content"))
+                        .overlay(RoundedRectangle(8).strokeBorder(kBlue, 2))
+                        .overlay(Rectangle().stroke(kBlue, 2).frame({.width = 40, .height = 40}));
+  const LayoutTree tree(card, QSizeF(100, 60));
+  EXPECT_TRUE(tree.tap({50, 30}));   // inside both outlines: the content below
+  EXPECT_TRUE(tree.tap({10, 30}));
+  EXPECT_EQ(tree.tapTargetAt({50, 0.5}), -1);  // on the border line: the line itself, which has no handler
+  EXPECT_EQ(tree.tapTargetAt({30.5, 30}), -1);
+  EXPECT_EQ(log.taps, (QStringList{"content", "content"}));
+}
+
 TEST(HitTestTest, TooltipIsTheInnermostNonEmptyOne) {
   TapLog log;
   const View root = HStack(VerticalAlignment::center, 0,

@@ -68,6 +68,60 @@ TEST(RenderTest, ShadowIsCastFromTheContentWithItsOffset) {
   EXPECT_EQ(at(none, 50, 63).alpha(), 0);
 }
 
+TEST(RenderTest, RoundedClipCutsOnlyTheCornersOfWhatItHolds) {
+  // A full-size fill, a chip in the middle and an image-like square in the corner, under one rounded clip.
+  const View content = ZStack(Alignment::topLeading,
+                              {Rectangle().fill(kRed),
+                               Rectangle().fill(ViewColor::rgb255(0, 0, 255)).frame({.width = 30, .height = 30}),
+                               RoundedRectangle(4).fill(ViewColor::rgb255(0, 255, 0)).frame({.width = 40, .height = 20}).padding(Edges::all, 40)})
+                           .frame({.width = 120, .height = 100})
+                           .clipShape(RoundedRectangle(16));
+  for (qreal dpr : {1.0, 2.0}) {
+    SCOPED_TRACE(dpr);
+    const QImage image = renderToImage(content, QSizeF(120, 100), dpr);
+    EXPECT_EQ(at(image, 1, 1).alpha(), 0);      // the blue square's corner is cut
+    EXPECT_EQ(at(image, 118.5, 98.5).alpha(), 0);  // and the red fill's
+    EXPECT_EQ(at(image, 15, 15), QColor(0, 0, 255));
+    EXPECT_EQ(at(image, 60, 50), QColor(0, 255, 0));
+    EXPECT_EQ(at(image, 110, 50), QColor(255, 0, 0));
+  }
+}
+
+TEST(RenderTest, RasterizedContentDrawsAsDirectlyAndFollowsEveryChange) {
+  auto chip = [](const ViewColor& color, const QString& text) {
+    return HStack({Text(text).foreground(ViewColor::white()), SymbolImage("folder").foreground(color)})
+        .padding(6)
+        .background(RoundedRectangle(6).fill(color))
+        .shadow(ViewColor::black().opacity(0.3), 3, 0, 2);
+  };
+  // Placed at a fractional position, so the cached image has to carry the sub-pixel offset.
+  auto at_ = [](const View& v, qreal x) {
+    return v.padding(EdgeInsets{10, x, 0, 0}).frame({.width = 120, .height = 60, .alignment = Alignment::topLeading});
+  };
+  for (qreal dpr : {1.0, 2.0}) {
+    SCOPED_TRACE(dpr);
+    const QImage direct = renderToImage(at_(chip(kRed, "Chip"), 10.3), QSizeF(120, 60), dpr);
+    const QImage cached = renderToImage(at_(chip(kRed, "Chip").rasterized(), 10.3), QSizeF(120, 60), dpr);
+    const QImage again = renderToImage(at_(chip(kRed, "Chip").rasterized(), 10.3), QSizeF(120, 60), dpr);
+    int differing = 0;
+    for (int y = 0; y < direct.height(); ++y)
+      for (int x = 0; x < direct.width(); ++x) {
+        const QColor a = direct.pixelColor(x, y), b = cached.pixelColor(x, y);
+        differing += std::abs(a.red() - b.red()) > 8 || std::abs(a.alpha() - b.alpha()) > 8;
+      }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(cached, again);
+    // A new colour, text or position is drawn anew, not taken from the last image.
+    const QImage blue = renderToImage(at_(chip(ViewColor::rgb255(0, 0, 255), "Chip").rasterized(), 10.3), QSizeF(120, 60), dpr);
+    EXPECT_EQ(at(blue, 12, 20), QColor(0, 0, 255));
+    EXPECT_EQ(at(cached, 12, 20), QColor(255, 0, 0));
+    EXPECT_NE(renderToImage(at_(chip(kRed, "Chop").rasterized(), 10.3), QSizeF(120, 60), dpr), cached);
+    const QImage moved = renderToImage(at_(chip(kRed, "Chip").rasterized(), 30), QSizeF(120, 60), dpr);
+    EXPECT_EQ(at(moved, 12, 20).alpha(), 0);
+    EXPECT_EQ(at(moved, 32, 20), QColor(255, 0, 0));
+  }
+}
+
 TEST(SymbolTableTest, EveryNameMapsToAGlyphOfTheIconFont) {
   const auto table = symbolTable();
   ASSERT_FALSE(table.empty());
