@@ -96,28 +96,28 @@ class FakeSwitcherWindowManager final : public SwitcherWindowControlling {
   int hides = 0;
 };
 
-struct AppSpec {
+struct AppFixture {
   sim::ProcessID pid;
   std::optional<QString> bundleIdentifier;
   std::optional<QString> name;
 };
 
-inline sim::ApplicationState simApplication(const AppSpec& spec) {
+inline sim::ApplicationState simApplication(const AppFixture& fixture) {
   sim::ApplicationState app;
-  app.pid = spec.pid;
-  app.bundleIdentifier = spec.bundleIdentifier;
-  app.localizedName = spec.name;
+  app.pid = fixture.pid;
+  app.bundleIdentifier = fixture.bundleIdentifier;
+  app.localizedName = fixture.name;
   return app;
 }
 
 // `count` applications "App 001".. with identifiers "com.example.app001".., pids from 101.
-inline std::vector<AppSpec> numberedApplications(int count) {
-  std::vector<AppSpec> specs;
+inline std::vector<AppFixture> numberedApplications(int count) {
+  std::vector<AppFixture> fixtures;
   for (int i = 1; i <= count; ++i) {
     const QString number = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
-    specs.push_back({100 + i, QStringLiteral("com.example.app") + number, QStringLiteral("App ") + number});
+    fixtures.push_back({100 + i, QStringLiteral("com.example.app") + number, QStringLiteral("App ") + number});
   }
-  return specs;
+  return fixtures;
 }
 
 class ModelTest : public ::testing::Test {
@@ -138,11 +138,11 @@ class ModelTest : public ::testing::Test {
     settle();
   }
 
-  // The workspace runs this application itself plus `specs`.
-  void runApplications(const std::vector<AppSpec>& specs) {
+  // The workspace runs this application itself plus `fixtures`.
+  void runApplications(const std::vector<AppFixture>& fixtures) {
     sim::DesktopState state;
     state.applications.push_back(simApplication({99, kOwnBundleIdentifier, QStringLiteral("Quorvix")}));
-    for (const AppSpec& spec : specs) state.applications.push_back(simApplication(spec));
+    for (const AppFixture& fixture : fixtures) state.applications.push_back(simApplication(fixture));
     ASSERT_FALSE(desktop.loadState(std::move(state), QStringLiteral("test")).has_value());
   }
 

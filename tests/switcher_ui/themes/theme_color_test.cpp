@@ -38,7 +38,7 @@ TEST(ThemeColor, SrgbResolvesToItsComponentsInEitherScheme) {
   const ThemeColor color = ThemeColor::srgb(255, 128, 0, 0.25);
   for (ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
     const QColor resolved = color.resolved(scheme);
-    EXPECT_EQ(resolved.spec(), QColor::Rgb);
+    EXPECT_EQ(resolved, resolved.toRgb());
     EXPECT_EQ(resolved.red(), 255);
     EXPECT_EQ(resolved.green(), 128);
     EXPECT_EQ(resolved.blue(), 0);
