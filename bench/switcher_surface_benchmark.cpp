@@ -15,7 +15,9 @@ namespace {
 
 constexpr double kFrameMs = 1000.0 / 120.0;
 
-SwitcherSurfaceView fullSurface() {
+// `state` varies the selected application and the window titles, so that a run can show a new model state
+// on every iteration: the rows that change are drawn afresh, the others come from their cached images.
+SwitcherSurfaceView fullSurface(int state = 0) {
   SwitcherSurfaceView s;
   s.launchers = defaultLauncherItems();
   for (int k = 0; k < 30; ++k) {
@@ -25,6 +27,7 @@ SwitcherSurfaceView fullSurface() {
     std::vector<SwitcherWindow> windows(static_cast<size_t>(k % 4 == 0 ? 10 : k % 3));
     for (size_t w = 0; w < windows.size(); ++w) {
       windows[w].title = QStringLiteral("Window %1 of application %2 with a long title").arg(w + 1).arg(k + 1);
+      if (state > 0) windows[w].title += QStringLiteral(" (%1)").arg(state);
       windows[w].subtitle = QStringLiteral("~/Documents/Projects");
       windows[w].displayIndex = 1 + int(w % 2);
       windows[w].spaceIndex = 1 + int(w % 3);
@@ -35,7 +38,7 @@ SwitcherSurfaceView fullSurface() {
   }
   s.totalApplications = 30;
   s.applicationPageCount = 1;
-  const SwitcherApplicationRef selected = s.applications[4].application;
+  const SwitcherApplicationRef selected = s.applications[size_t(4 + state) % s.applications.size()].application;
   s.selectedApplicationID = selected->id;
   s.selectedApplication = selected;
   const auto& windows = selected->windows.get();
@@ -65,29 +68,68 @@ void BM_SurfaceLayout(benchmark::State& state) {
   reportFrameShare(state, total);
 }
 
-// Build, layout and paint, as a redraw does; the image is reused like a window's backing store.
+double layOutAndPaint(const SwitcherSurfaceView& surface, const SwitcherViewEnvironment& env, QImage& image) {
+  QElapsedTimer timer;
+  timer.start();
+  image.fill(Qt::transparent);
+  const LayoutTree tree(surface.body(env), QSizeF(kSwitcherSurfaceWidth, kSwitcherSurfaceHeight));
+  QPainter painter(&image);
+  tree.paint(painter);
+  painter.end();
+  return timer.nsecsElapsed() / 1e6;
+}
+
+QImage backingStore(qreal dpr) {
+  QImage image(QSize(int(kSwitcherSurfaceWidth * dpr), int(kSwitcherSurfaceHeight * dpr)), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(dpr);
+  return image;
+}
+
+// Build, layout and paint, as a redraw does; the image is reused like a window's backing store. Every
+// iteration after the first draws the same state: all caches warm.
 void BM_SurfaceLayoutAndPaint(benchmark::State& state) {
   const qreal dpr = qreal(state.range(0));
   const SwitcherViewEnvironment env = SwitcherViewEnvironment::forTheme(SwitcherThemeChoice::original, SwitcherColorMode::dark);
   const SwitcherSurfaceView surface = fullSurface();
-  QImage image(QSize(int(kSwitcherSurfaceWidth * dpr), int(kSwitcherSurfaceHeight * dpr)), QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(dpr);
-  QElapsedTimer timer;
+  QImage image = backingStore(dpr);
+  double total = 0;
+  for (auto _ : state) total += layOutAndPaint(surface, env, image);
+  reportFrameShare(state, total);
+}
+
+// The first paint in the process: every cache (shaped text, sprites, shadows, row images) is empty. One
+// iteration only, so the figure is rough; it runs before the others, which would warm the caches.
+void BM_SurfaceFirstPaint(benchmark::State& state) {
+  const qreal dpr = qreal(state.range(0));
+  const SwitcherViewEnvironment env = SwitcherViewEnvironment::forTheme(SwitcherThemeChoice::original, SwitcherColorMode::dark);
+  const SwitcherSurfaceView surface = fullSurface();
+  QImage image = backingStore(dpr);
+  double total = 0;
+  for (auto _ : state) total += layOutAndPaint(surface, env, image);
+  reportFrameShare(state, total);
+}
+
+// A new model state on every iteration, as between two shows of the panel: another selected application and
+// new window titles, so the windows panel's rows and the two rows whose selection changed are drawn afresh.
+void BM_SurfaceNewState(benchmark::State& state) {
+  const qreal dpr = qreal(state.range(0));
+  const SwitcherViewEnvironment env = SwitcherViewEnvironment::forTheme(SwitcherThemeChoice::original, SwitcherColorMode::dark);
+  QImage image = backingStore(dpr);
+  static int next = 1;  // never repeats across runs, so no state is drawn twice
   double total = 0;
   for (auto _ : state) {
-    timer.start();
-    image.fill(Qt::transparent);
-    const LayoutTree tree(surface.body(env), QSizeF(kSwitcherSurfaceWidth, kSwitcherSurfaceHeight));
-    QPainter painter(&image);
-    tree.paint(painter);
-    painter.end();
-    total += timer.nsecsElapsed() / 1e6;
+    state.PauseTiming();
+    const SwitcherSurfaceView surface = fullSurface(next++);
+    state.ResumeTiming();
+    total += layOutAndPaint(surface, env, image);
   }
   reportFrameShare(state, total);
 }
 
+BENCHMARK(BM_SurfaceFirstPaint)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SurfaceLayout)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SurfaceLayoutAndPaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SurfaceNewState)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quorvix

@@ -60,13 +60,23 @@ View SwitcherSurfaceView::body(const SwitcherViewEnvironment& env) const {
               Rectangle().fill(LinearGradient({env.color(t.surfaceBackground), env.color(t.surfaceBackground.opacity(0.94))},
                                               UnitPoint::topLeading, UnitPoint::bottomTrailing))})
           .clipShape(RoundedRectangle(r))
-          .rasterized();  // the translucent backdrop and its gradient: one copy instead of two blended fills
-  return VStack(HorizontalAlignment::center, 0, {strip, divider, row})
-      .frame({.width = kSwitcherSurfaceWidth, .height = kSwitcherSurfaceHeight, .alignment = Alignment::top})
-      .background(RoundedRectangle(r).fill(ViewColor::clear()).background(backdrop).tag(QStringLiteral("surface-background")))
-      .overlay(RoundedRectangle(r).strokeBorder(env.color(t.surfaceBorder), 1).tag(QStringLiteral("surface-border")))
-      .clipShape(RoundedRectangle(r))
-      .shadow(env.color(t.shadowColor), 14, 0, 5)
+          // The surface's shadow is the backdrop's outline, drawn first: made with the backdrop, the shadow,
+          // the translucent tint and its gradient are one copy instead of nine shadow slices and two fills.
+          .shadow(env.color(t.shadowColor), 14, 0, 5)
+          .rasterized();
+  const View content =
+      VStack(HorizontalAlignment::center, 0, {strip, divider, row})
+          .frame({.width = kSwitcherSurfaceWidth, .height = kSwitcherSurfaceHeight, .alignment = Alignment::top})
+          .overlay(RoundedRectangle(r).strokeBorder(env.color(t.surfaceBorder), 1).tag(QStringLiteral("surface-border")))
+          .clipShape(RoundedRectangle(r));
+  // The backdrop carries the content rather than sitting behind it, so that its shadow stays outside the
+  // content's clip (the backdrop is cut to the same shape by its own) and is the first one inside the surface.
+  return RoundedRectangle(r)
+      .fill(ViewColor::clear())
+      .background(backdrop)
+      .frame({.width = kSwitcherSurfaceWidth, .height = kSwitcherSurfaceHeight})
+      .tag(QStringLiteral("surface-background"))
+      .overlay(content)
       .tag(QStringLiteral("switcher-surface"));
 }
 

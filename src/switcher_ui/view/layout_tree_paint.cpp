@@ -46,10 +46,43 @@ QPointF snappedToDevicePixels(const QPainter& painter, QPointF p) {
   return {(std::round(d.x()) - t.dx()) / t.m11(), (std::round(d.y()) - t.dy()) / t.m22()};
 }
 
+// Qt's raster engine hands fills and image copies taller than about 96 device rows to its thread pool and
+// waits for it. Below a few hundred thousand pixels the hand-off costs more than the work, so such draws go
+// in bands of 64 device rows instead; larger ones keep the pool's parallel work.
+constexpr int kBandRows = 64;
+constexpr qreal kBandedPixels = 512 * 512;
+
+void fillRectInBands(QPainter& painter, const QRectF& rect, const QBrush& brush) {
+  const QTransform& t = painter.deviceTransform();
+  if (t.type() > QTransform::TxScale || t.m22() <= 0 || rect.height() * t.m22() <= kBandRows ||
+      rect.width() * t.m11() * rect.height() * t.m22() > kBandedPixels) {
+    painter.fillRect(rect, brush);
+    return;
+  }
+  // Band edges on device rows, so that neighbouring bands neither overlap nor leave a seam.
+  const qreal top = t.map(rect.topLeft()).y(), bottom = t.map(rect.bottomLeft()).y();
+  for (qreal y = top; y < bottom; y += kBandRows) {
+    const qreal next = std::min(bottom, y + kBandRows);
+    painter.fillRect(QRectF(rect.left(), (y - t.dy()) / t.m22(), rect.width(), (next - y) / t.m22()), brush);
+  }
+}
+
+// An unscaled copy of `image` (of the device's scale) with its top left at `at`.
+void drawImageInBands(QPainter& painter, QPointF at, const QImage& image) {
+  if (image.height() <= kBandRows || qreal(image.width()) * image.height() > kBandedPixels) {
+    painter.drawImage(at, image);
+    return;
+  }
+  const qreal dpr = image.devicePixelRatio();
+  for (int y = 0; y < image.height(); y += kBandRows)
+    painter.drawImage(QPointF(at.x(), at.y() + y / dpr), image,
+                      QRectF(0, y, image.width(), std::min(kBandRows, image.height() - y)));
+}
+
 void drawShape(QPainter& painter, const ShapeData& d, const QRectF& frame) {
   if (d.fill && !d.fill->isClear()) {
     if (d.kind == ShapeKind::rectangle && d.fill->color())
-      painter.fillRect(frame, d.fill->color()->qcolor());
+      fillRectInBands(painter, frame, d.fill->color()->qcolor());
     else
       painter.fillPath(shapePath(d.kind, d.cornerRadius, frame), brushFor(*d.fill, frame));
   }
@@ -59,6 +92,42 @@ void drawShape(QPainter& painter, const ShapeData& d, const QRectF& frame) {
     const qreal radius = d.strokeInside ? std::max<qreal>(0, d.cornerRadius - half) : d.cornerRadius;
     painter.strokePath(shapePath(d.kind, radius, rect), QPen(brushFor(*d.stroke, frame), d.lineWidth));
   }
+}
+
+// The outline of a large rectangle or rounded rectangle: the rows between its corner bands hold only the two
+// straight side bars, drawn as plain fills; the path is stroked only in the corner bands' rows. Stroking the
+// whole outline rasterises every row of it, which costs milliseconds at the surface's size.
+bool strokeInBands(QPainter& painter, const ShapeData& d, const QRectF& frame) {
+  if ((d.fill && !d.fill->isClear()) || !d.stroke || !d.stroke->color() || d.lineWidth <= 0) return false;
+  if (d.kind != ShapeKind::rectangle && d.kind != ShapeKind::roundedRectangle) return false;
+  const QTransform& t = painter.deviceTransform();
+  if (t.type() > QTransform::TxScale || t.m22() <= 0) return false;
+  const qreal half = d.lineWidth / 2;
+  const QRectF rect = d.strokeInside ? frame.adjusted(half, half, -half, -half) : frame;
+  const qreal radius = d.strokeInside ? std::max<qreal>(0, d.cornerRadius - half) : d.cornerRadius;
+  const qreal corner = d.kind == ShapeKind::rectangle ? 0 : std::min({radius * 1.28, rect.width() / 2, rect.height() / 2});
+  const qreal band = corner + half + 1;  // the corner's curve, the stroke's outer half and antialiasing
+  const qreal outerTop = t.map(QPointF(0, rect.top() - half - 1)).y();
+  const qreal outerBottom = t.map(QPointF(0, rect.bottom() + half + 1)).y();
+  const qreal from = std::ceil(t.map(QPointF(0, rect.top() + band)).y());
+  const qreal to = std::floor(t.map(QPointF(0, rect.bottom() - band)).y());
+  if (to - from < kBandRows) return false;
+  auto logicalY = [&](qreal y) { return (y - t.dy()) / t.m22(); };
+  const QColor color = d.stroke->color()->qcolor();
+  const QRectF middle(QPointF(rect.left() - half, logicalY(from)), QPointF(rect.right() + half, logicalY(to)));
+  fillRectInBands(painter, QRectF(middle.left(), middle.top(), d.lineWidth, middle.height()), color);
+  fillRectInBands(painter, QRectF(middle.right() - d.lineWidth, middle.top(), d.lineWidth, middle.height()), color);
+  const QPainterPath path = shapePath(d.kind, radius, rect);
+  const QPen pen(color, d.lineWidth);
+  const std::pair<qreal, qreal> bands[] = {{std::floor(outerTop), from}, {to, std::ceil(outerBottom)}};
+  for (const auto& [top, bottom] : bands) {
+    painter.save();
+    painter.setClipRect(QRectF(QPointF(middle.left() - 1, logicalY(top)), QPointF(middle.right() + 1, logicalY(bottom))),
+                        Qt::IntersectClip);
+    painter.strokePath(path, pen);
+    painter.restore();
+  }
+  return true;
 }
 
 // Small shapes are drawn once into a sprite at the device scale and then copied: the antialiased path
@@ -128,7 +197,7 @@ bool drawShapeSprite(QPainter& painter, const ShapeData& d, const QRectF& frame)
     }
     it = cache.emplace(key, std::move(sprite)).first;
   }
-  painter.drawImage(QPointF((x - t.dx()) / scale, (y - t.dy()) / scale), it->second);
+  drawImageInBands(painter, QPointF((x - t.dx()) / scale, (y - t.dy()) / scale), it->second);
   return true;
 }
 
@@ -255,7 +324,31 @@ struct ShapeShadow {
   qreal margin = 0;
   qreal edge = 0;  // logical size of a corner slice; 0 when the image is drawn whole
   quint64 lastUse = 0;
+  // The proxy's flat middle column (row) repeated to the last drawn edge length: a stretched draw of a large
+  // image resamples every pixel, a copy of the same pixels does not.
+  mutable QImage across, down;
 };
+
+// The strip `length` device pixels long made of the image's middle column (`horizontal`) or row.
+const QImage& edgeStrip(const ShapeShadow& shadow, int length, bool horizontal) {
+  QImage& strip = horizontal ? shadow.across : shadow.down;
+  const QImage& image = shadow.image;
+  const QSize size = horizontal ? QSize(length, image.height()) : QSize(image.width(), length);
+  if (strip.size() == size) return strip;
+  strip = QImage(size, QImage::Format_ARGB32_Premultiplied);
+  strip.setDevicePixelRatio(image.devicePixelRatio());
+  if (horizontal) {
+    const int mid = image.width() / 2;
+    for (int y = 0; y < size.height(); ++y) {
+      const QRgb v = reinterpret_cast<const QRgb*>(image.constScanLine(y))[mid];
+      std::fill_n(reinterpret_cast<QRgb*>(strip.scanLine(y)), length, v);
+    }
+  } else {
+    const uchar* mid = image.constScanLine(image.height() / 2);
+    for (int y = 0; y < length; ++y) std::copy_n(mid, image.bytesPerLine(), strip.scanLine(y));
+  }
+  return strip;
+}
 
 const ShapeShadow& cachedShapeShadow(ShapeShadowKey key) {
   static std::vector<ShapeShadow> cache;
@@ -300,7 +393,7 @@ const ShapeShadow& cachedShapeShadow(ShapeShadowKey key) {
 // Draws a cached shape shadow over `target` (the shape's frame moved by the offset, grown by the margin).
 void drawShapeShadow(QPainter& painter, const ShapeShadow& shadow, const QRectF& target) {
   if (shadow.edge <= 0) {
-    painter.drawImage(snappedToDevicePixels(painter, target.topLeft()), shadow.image);
+    drawImageInBands(painter, snappedToDevicePixels(painter, target.topLeft()), shadow.image);
     return;
   }
   const qreal dpr = shadow.image.devicePixelRatio();
@@ -314,10 +407,20 @@ void drawShapeShadow(QPainter& painter, const ShapeShadow& shadow, const QRectF&
       const QRectF to(QPointF(xt[c], yt[r]), QPointF(xt[c + 1], yt[r + 1]));
       if (r == 1 && c == 1) {
         // The flat middle: the colour at the proxy's centre.
-        painter.fillRect(to, shadow.image.pixelColor(shadow.image.width() / 2, shadow.image.height() / 2));
+        fillRectInBands(painter, to, shadow.image.pixelColor(shadow.image.width() / 2, shadow.image.height() / 2));
         continue;
       }
       const QRectF from(QPointF(xs[c] * dpr, ys[r] * dpr), QPointF(xs[c + 1] * dpr, ys[r + 1] * dpr));
+      if (r == 1 || c == 1) {
+        // An edge: its pixels are the same all along, so a strip of the target's length is copied unscaled.
+        const bool horizontal = c == 1;
+        const qreal length = (horizontal ? to.width() : to.height()) * dpr;
+        const QImage& strip = edgeStrip(shadow, static_cast<int>(std::ceil(length)), horizontal);
+        const QRectF part = horizontal ? QRectF(0, from.top(), length, from.height())
+                                       : QRectF(from.left(), 0, from.width(), length);
+        painter.drawImage(to, strip, part);
+        continue;
+      }
       painter.drawImage(to, shadow.image, from);
     }
 }
@@ -481,7 +584,30 @@ bool LayoutTree::fillRectangleInClip(int i, QPainter& painter) const {
   if (!reached) return false;
   painter.save();
   painter.setClipRect(it.frame, Qt::IntersectClip);
-  painter.fillPath(shapePath(reached->kind, reached->cornerRadius, reached->frame), brushFor(*d.fill, it.frame));
+  const QBrush brush = brushFor(*d.fill, it.frame);
+  const QPainterPath path = shapePath(reached->kind, reached->cornerRadius, reached->frame);
+  // Device rows wholly between the clip's corner bands are the clip's full width there: a plain fill covers
+  // them, and the path (whose rasteriser costs far more per pixel) fills only the rows of the corner bands.
+  const qreal from = std::max(std::ceil(reached->wide.top()), std::floor(device.top()));
+  const qreal to = std::min(std::floor(reached->wide.bottom()), std::ceil(device.bottom()));
+  if (reached->wide.isEmpty() || to - from < kBandRows) {
+    painter.fillPath(path, brush);
+    painter.restore();
+    return true;
+  }
+  const QTransform& t = painter.deviceTransform();
+  auto logicalY = [&](qreal y) { return (y - t.dy()) / t.m22(); };
+  const QRectF& f = reached->frame;
+  fillRectInBands(painter, QRectF(QPointF(f.left(), logicalY(from)), QPointF(f.right(), logicalY(to))), brush);
+  const std::pair<qreal, qreal> bands[] = {{std::floor(device.top()), from}, {to, std::ceil(device.bottom())}};
+  for (const auto& [top, bottom] : bands) {
+    if (bottom <= top) continue;
+    painter.save();
+    painter.setClipRect(QRectF(QPointF(f.left() - 1, logicalY(top)), QPointF(f.right() + 1, logicalY(bottom))),
+                        Qt::IntersectClip);
+    painter.fillPath(path, brush);
+    painter.restore();
+  }
   painter.restore();
   return true;
 }
@@ -501,13 +627,14 @@ void LayoutTree::paintLeafContent(int i, QPainter& painter) const {
   const ViewNode& node = *it.node;
   const Environment& env = envs_[it.env];
   switch (node.kind) {
-    case NodeKind::divider: painter.fillRect(it.frame, QColor(128, 128, 128, 64)); return;
+    case NodeKind::divider: fillRectInBands(painter, it.frame, QColor(128, 128, 128, 64)); return;
     case NodeKind::shape: {
       const ShapeData& d = node.as<ShapeData>();
       const bool fills = d.fill && !d.fill->isClear();
       const bool strokes = d.stroke && d.lineWidth > 0 && !d.stroke->isClear();
       if (!fills && !strokes) return;
-      if (it.frame.isEmpty() || !drawShapeSprite(painter, d, it.frame)) drawShape(painter, d, it.frame);
+      if (it.frame.isEmpty() || (!drawShapeSprite(painter, d, it.frame) && !strokeInBands(painter, d, it.frame)))
+        drawShape(painter, d, it.frame);
       return;
     }
     case NodeKind::text: {
@@ -950,7 +1077,7 @@ void LayoutTree::paintRasterized(int i, QPainter& painter) const {
     image = &cache.insert(key, std::move(made));
   }
   const bool guarded = guardCorners(painter, bounds, content);
-  painter.drawImage(QPointF((x - t.dx()) / scale, (y - t.dy()) / scale), *image);
+  drawImageInBands(painter, QPointF((x - t.dx()) / scale, (y - t.dy()) / scale), *image);
   if (guarded) painter.restore();
 }
 

@@ -68,6 +68,25 @@ TEST(RenderTest, ShadowIsCastFromTheContentWithItsOffset) {
   EXPECT_EQ(at(none, 50, 63).alpha(), 0);
 }
 
+// A large shadow's edges come from strips kept at the last drawn length: drawn again at another length, and
+// at that first length again, each edge still runs unbroken to the corners, as wide as the shape.
+TEST(RenderTest, LargeShadowEdgesFollowEveryLength) {
+  for (const qreal width : {700.0, 900.0, 700.0}) {
+    const View card = RoundedRectangle(10).fill(kRed).frame({.width = width, .height = 500}).shadow(ViewColor::black(), 14, 0, 5);
+    const QImage image = renderToImage(card.padding(40), QSizeF(width + 80, 580), 2);
+    SCOPED_TRACE(width);
+    const QColor middle = at(image, 40 + width / 2, 40 + 500 + 8);  // below the bottom edge
+    EXPECT_GT(middle.alpha(), 0);
+    // Beyond the corner bands at both ends (radius 10 curves over 12.8 points) the edge is as in the middle,
+    // but for a level of rounding between the corner slices and the strip.
+    for (const qreal x : {40.0 + 20, 40.0 + width / 4, 40.0 + width * 3 / 4, 40.0 + width - 20})
+      EXPECT_NEAR(at(image, x, 40 + 500 + 8).alpha(), middle.alpha(), 1) << x;
+    const QColor side = at(image, 40 + width + 8, 40 + 250);
+    EXPECT_GT(side.alpha(), 0);
+    for (const qreal y : {40.0 + 30, 40.0 + 470}) EXPECT_NEAR(at(image, 40 + width + 8, y).alpha(), side.alpha(), 1) << y;
+  }
+}
+
 TEST(RenderTest, RoundedClipCutsOnlyTheCornersOfWhatItHolds) {
   // A full-size fill, a chip in the middle and an image-like square in the corner, under one rounded clip.
   const View content = ZStack(Alignment::topLeading,
