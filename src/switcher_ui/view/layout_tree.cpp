@@ -289,8 +289,8 @@ QSizeF LayoutTree::measureUncached(int i, Proposal p) {
       return {s.width() + dx, s.height() + dy};
     }
     case NodeKind::frame: {
-      const FrameSpec& spec = node.as<FrameData>().spec;
-      const AxisSpec hs = horizontalSpec(spec), vs = verticalSpec(spec);
+      const FrameSpec& frame = node.as<FrameData>().frame;
+      const AxisSpec hs = horizontalSpec(frame), vs = verticalSpec(frame);
       const QSizeF s = measure(firstChild(i), {proposeAxis(hs, p.w), proposeAxis(vs, p.h)});
       return {resultAxis(hs, p.w, s.width()), resultAxis(vs, p.h, s.height())};
     }
@@ -489,9 +489,9 @@ void LayoutTree::place(int i, QPointF origin, Proposal p) {
       break;
     }
     case NodeKind::frame: {
-      const FrameSpec& spec = node.as<FrameData>().spec;
-      const Proposal cp{proposeAxis(horizontalSpec(spec), p.w), proposeAxis(verticalSpec(spec), p.h)};
-      place(firstChild(i), aligned(items_[i].frame, measure(firstChild(i), cp), spec.alignment), cp);
+      const FrameSpec& frame = node.as<FrameData>().frame;
+      const Proposal cp{proposeAxis(horizontalSpec(frame), p.w), proposeAxis(verticalSpec(frame), p.h)};
+      place(firstChild(i), aligned(items_[i].frame, measure(firstChild(i), cp), frame.alignment), cp);
       break;
     }
     case NodeKind::fixedSize: {

@@ -82,7 +82,7 @@ View View::padding(unsigned edges, qreal length) const {
 }
 
 View View::padding(EdgeInsets insets) const { return wrap(*this, NodeKind::padding, PaddingData{insets}); }
-View View::frame(const FrameSpec& spec) const { return wrap(*this, NodeKind::frame, FrameData{spec}); }
+View View::frame(const FrameSpec& layout) const { return wrap(*this, NodeKind::frame, FrameData{layout}); }
 View View::fixedSize(bool horizontal, bool vertical) const {
   return wrap(*this, NodeKind::fixedSize, FixedSizeData{horizontal, vertical});
 }

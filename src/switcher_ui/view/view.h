@@ -93,7 +93,7 @@ class View {
   View padding(qreal all = 16) const;
   View padding(unsigned edges, qreal length) const;
   View padding(EdgeInsets insets) const;
-  View frame(const FrameSpec& spec) const;
+  View frame(const FrameSpec& layout) const;
   View fixedSize(bool horizontal = true, bool vertical = true) const;
   View layoutPriority(double priority) const;
 

@@ -69,7 +69,7 @@ struct PaddingData {
   EdgeInsets insets;
 };
 struct FrameData {
-  FrameSpec spec;
+  FrameSpec frame;
 };
 struct FixedSizeData {
   bool horizontal = true;

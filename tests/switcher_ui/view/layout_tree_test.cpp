@@ -80,7 +80,7 @@ TEST(LayoutTreeTest, LayoutPriorityIsServedFirst) {
 TEST(LayoutTreeTest, FramesFixMinAndMaxSizesAndAlignContent) {
   struct Case {
     const char* name;
-    FrameSpec spec;
+    FrameSpec frame;
     QRectF outer;  // the frame node
     QRectF inner;  // the 20 x 10 content
   };
@@ -93,7 +93,7 @@ TEST(LayoutTreeTest, FramesFixMinAndMaxSizesAndAlignContent) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const View root = box(20, 10, "content").frame(c.spec).tag("outer");
+    const View root = box(20, 10, "content").frame(c.frame).tag("outer");
     // Top-leading placement in the host so the frames read from the origin.
     const LayoutTree tree(root.frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::topLeading}),
                           QSizeF(200, 100));
