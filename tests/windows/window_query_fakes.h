@@ -4,6 +4,7 @@
 #include "platform/accessibility.h"
 #include "platform/window_server.h"
 #include "platform/workspace.h"
+#include "support/fakes/fake_running_application.h"
 #include "windows/accessibility_window_service.h"
 
 #include <QVariantMap>
@@ -136,26 +137,6 @@ class FakeAccessibility final : public Accessibility {
   bool promptRequested = false;
 };
 
-class FakeApplication final : public RunningApplication {
- public:
-  FakeApplication(std::int32_t pid, std::optional<QString> name, std::optional<QString> bundle = std::nullopt)
-      : pid_(pid), name_(std::move(name)), bundle_(std::move(bundle)) {}
-  std::int32_t processIdentifier() const override { return pid_; }
-  std::optional<QString> bundleIdentifier() const override { return bundle_; }
-  std::optional<QString> localizedName() const override { return name_; }
-  std::optional<QImage> icon() const override { return std::nullopt; }
-  ActivationPolicy activationPolicy() const override { return ActivationPolicy::regular; }
-  bool isHidden() const override { return false; }
-  bool isActive() const override { return false; }
-  bool isTerminated() const override { return false; }
-  bool unhide() override { return true; }
-  bool activate(ApplicationActivationOptions) override { return true; }
-
- private:
-  std::int32_t pid_;
-  std::optional<QString> name_;
-  std::optional<QString> bundle_;
-};
 
 inline CollectedWindow collected(CGWindowID id, std::optional<QString> title, QRectF bounds = {},
                                  CGSSpaceID space = 1, std::int32_t pid = 100, QString owner = "Owner") {

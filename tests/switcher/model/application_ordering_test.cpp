@@ -1,6 +1,7 @@
 // Ordering of running applications, generated and reserved letter codes, and recorded activations.
 #include "switcher/application_ordering.h"
 
+#include "support/fakes/fake_running_application.h"
 
 #include <gtest/gtest.h>
 
@@ -9,36 +10,21 @@
 namespace quorvix {
 namespace {
 
-// A plain running application: only the identifier and name matter to the ordering.
-class StubApplication final : public RunningApplication {
- public:
-  StubApplication(std::optional<QString> identifier, std::optional<QString> name)
-      : identifier_(std::move(identifier)), name_(std::move(name)) {}
-  std::int32_t processIdentifier() const override { return 1; }
-  std::optional<QString> bundleIdentifier() const override { return identifier_; }
-  std::optional<QString> localizedName() const override { return name_; }
-  std::optional<QImage> icon() const override { return std::nullopt; }
-  ActivationPolicy activationPolicy() const override { return ActivationPolicy::regular; }
-  bool isHidden() const override { return false; }
-  bool isActive() const override { return false; }
-  bool isTerminated() const override { return false; }
-  bool unhide() override { return false; }
-  bool activate(ApplicationActivationOptions) override { return false; }
-
- private:
-  std::optional<QString> identifier_, name_;
-};
+// Only the identifier and name matter to the ordering.
+testing::FakeApplication stub(std::optional<QString> identifier, std::optional<QString> name) {
+  return testing::FakeApplication(1, std::move(name), std::move(identifier));
+}
 
 RunningApplicationRef app(const char* name, std::optional<QString> identifier = std::nullopt) {
   if (!identifier) identifier = QStringLiteral("com.example.") + QString::fromUtf8(name).toLower();
-  return std::make_shared<StubApplication>(identifier, QString::fromUtf8(name));
+  return std::make_shared<testing::FakeApplication>(stub(identifier, QString::fromUtf8(name)));
 }
 
 std::vector<RunningApplicationRef> numbered(int count) {
   std::vector<RunningApplicationRef> list;
   for (int i = 0; i < count; ++i) {
     const QString name = QStringLiteral("App %1").arg(i, 3, 10, QLatin1Char('0'));
-    list.push_back(std::make_shared<StubApplication>(QStringLiteral("id.") + name, name));
+    list.push_back(std::make_shared<testing::FakeApplication>(stub(QStringLiteral("id.") + name, name)));
   }
   return list;
 }
@@ -64,7 +50,7 @@ struct OrderCase {
 TEST(ApplicationOrdering, OrdersAndCodesTable) {
   const auto mail = app("Mail"), safari = app("Safari"), finder = app("Finder"), notes = app("Notes"),
              terminal = app("Terminal");
-  const auto unnamed = std::make_shared<StubApplication>(QStringLiteral("com.example.unnamed"), std::nullopt);
+  const auto unnamed = std::make_shared<testing::FakeApplication>(stub(QStringLiteral("com.example.unnamed"), std::nullopt));
   const auto upper = app("Preview", QStringLiteral("one")), lower = app("preview", QStringLiteral("two"));
   const CustomApplicationShortcuts mailAndSafari{{QStringLiteral("com.example.mail"), QStringLiteral("m")},
                                                  {QStringLiteral("com.example.safari"), QStringLiteral("s")}};
@@ -161,12 +147,12 @@ TEST(ApplicationOrdering, LongCodesAndTheReservedZ) {
 TEST(ApplicationOrdering, RecordActivationSkipsOwnAndUnidentifiedApplications) {
   RecentActivationDates dates;
   const std::optional<QString> own = QStringLiteral("com.quorvix.Quorvix");
-  recordActivation(dates, StubApplication(std::nullopt, QStringLiteral("Nameless")), own, kNoon);
-  recordActivation(dates, StubApplication(own, QStringLiteral("Quorvix")), own, kNoon);
+  recordActivation(dates, stub(std::nullopt, QStringLiteral("Nameless")), own, kNoon);
+  recordActivation(dates, stub(own, QStringLiteral("Quorvix")), own, kNoon);
   EXPECT_TRUE(dates.isEmpty());
 
-  recordActivation(dates, StubApplication(QStringLiteral("com.example.notes"), QStringLiteral("Notes")), own, kNoon);
-  recordActivation(dates, StubApplication(QStringLiteral("com.example.notes"), QStringLiteral("Notes")), own,
+  recordActivation(dates, stub(QStringLiteral("com.example.notes"), QStringLiteral("Notes")), own, kNoon);
+  recordActivation(dates, stub(QStringLiteral("com.example.notes"), QStringLiteral("Notes")), own,
                    kNoon.addSecs(5));
   EXPECT_EQ(dates.value(QStringLiteral("com.example.notes")), kNoon.addSecs(5));
 }
