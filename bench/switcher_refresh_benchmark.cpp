@@ -8,7 +8,6 @@
 #include "switcher/switcher_view_model.h"
 #include "windows/accessibility_window_service.h"
 
-#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -193,12 +192,3 @@ BENCHMARK(resolveKeystroke)->ArgName("applications")->Arg(200)->Unit(benchmark::
 
 }  // namespace
 }  // namespace quorvix
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return EXIT_FAILURE;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return EXIT_SUCCESS;
-}

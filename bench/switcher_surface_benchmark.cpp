@@ -4,7 +4,6 @@
 #include "switcher_ui/switcher_surface_view.h"
 #include "switcher_ui/view/layout_tree.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QPainter>
 
@@ -97,17 +96,9 @@ void BM_SurfaceLayoutAndPaint(benchmark::State& state) {
   reportFrameShare(state, total);
 }
 
-// The first paint in the process: every cache (shaped text, sprites, shadows, row images) is empty. One
-// iteration only, so the figure is rough; it runs before the others, which would warm the caches.
-void BM_SurfaceFirstPaint(benchmark::State& state) {
-  const qreal dpr = qreal(state.range(0));
-  const SwitcherViewEnvironment env = SwitcherViewEnvironment::forTheme(SwitcherThemeChoice::original, SwitcherColorMode::dark);
-  const SwitcherSurfaceView surface = fullSurface();
-  QImage image = backingStore(dpr);
-  double total = 0;
-  for (auto _ : state) total += layOutAndPaint(surface, env, image);
-  reportFrameShare(state, total);
-}
+// The first paint in the process: every cache (shaped text, sprites, shadows, row images) is empty. Run
+// once, before the others, which would warm the caches; so the figure is rough.
+void BM_SurfaceFirstPaint(benchmark::State& state) { BM_SurfaceLayoutAndPaint(state); }
 
 // A new model state on every iteration, as between two shows of the panel: another selected application and
 // new window titles, so the windows panel's rows and the two rows whose selection changed are drawn afresh.
@@ -133,13 +124,3 @@ BENCHMARK(BM_SurfaceNewState)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quorvix
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -5,7 +5,6 @@
 #include "platform/sim/sim_window_server.h"
 #include "windows/accessibility_window_service.h"
 
-#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -109,12 +108,3 @@ BENCHMARK(windowQuery)
 
 }  // namespace
 }  // namespace quorvix
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return EXIT_FAILURE;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return EXIT_SUCCESS;
-}
