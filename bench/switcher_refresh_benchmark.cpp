@@ -28,6 +28,7 @@ class StaticPermissions final : public PermissionService {
   }
   void refresh(bool, bool) override {}
   void requestScreenRecordingPermission() override {}
+  void openSystemSettings(const QStringList&) override {}
   void setPrepareToOpenExternalSettings(std::function<void()>) override {}
 
  private:

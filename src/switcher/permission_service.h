@@ -3,6 +3,8 @@
 
 #include "platform/dispatch/published.h"
 
+#include <QStringList>
+
 #include <functional>
 
 namespace quorvix {
@@ -13,6 +15,21 @@ struct PermissionState {
 
   bool operator==(const PermissionState&) const = default;
 };
+
+// System Settings deep links to the privacy panes, tried in order: the pane itself (current and older
+// identifiers), then only the Privacy & Security area.
+inline QStringList accessibilitySettingsURLs() {
+  return {QStringLiteral("x-apple.systempreferences:com.apple.settings.PrivacySecurity.extension?Privacy_Accessibility"),
+          QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"),
+          QStringLiteral("x-apple.systempreferences:com.apple.settings.PrivacySecurity.extension"),
+          QStringLiteral("x-apple.systempreferences:com.apple.preference.security")};
+}
+inline QStringList screenRecordingSettingsURLs() {
+  return {QStringLiteral("x-apple.systempreferences:com.apple.settings.PrivacySecurity.extension?Privacy_ScreenCapture"),
+          QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture"),
+          QStringLiteral("x-apple.systempreferences:com.apple.settings.PrivacySecurity.extension"),
+          QStringLiteral("x-apple.systempreferences:com.apple.preference.security")};
+}
 
 // Main thread only. A new state is published at the end of every refresh and request, with both fields,
 // also when neither changed; a subscriber gets the current state at once.
@@ -28,6 +45,8 @@ class PermissionService {
   // The Screen Recording notice's button: runs the hook, then asks for access and, when it is still
   // missing, opens the privacy pane. Returns at once.
   virtual void requestScreenRecordingPermission() = 0;
+  // Runs the hook, then opens the first of `urls` that opens; when none does, launches System Settings.
+  virtual void openSystemSettings(const QStringList& urls) = 0;
   // Runs before System Settings is opened (the delegate clears the selection and hides the panel).
   virtual void setPrepareToOpenExternalSettings(std::function<void()> hook) = 0;
 };

@@ -29,6 +29,10 @@ class FakePermissionService final : public PermissionService {
     ++screenRecordingRequests;
     if (hook) hook();
   }
+  void openSystemSettings(const QStringList& urls) override {
+    openedSettings.push_back(urls);
+    if (hook) hook();
+  }
   void setPrepareToOpenExternalSettings(std::function<void()> h) override { hook = std::move(h); }
 
   // What a finished refresh does: publish both fields.
@@ -36,6 +40,7 @@ class FakePermissionService final : public PermissionService {
 
   std::vector<RefreshCall> refreshCalls;
   int screenRecordingRequests = 0;
+  std::vector<QStringList> openedSettings;  // one entry per openSystemSettings call
   std::function<void()> hook;
 
  private:
