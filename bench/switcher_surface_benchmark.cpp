@@ -2,7 +2,7 @@
 // row) into a 2x image, as a share of one 120 Hz frame (8.3 ms).
 #include "launcher/default_launcher_items.h"
 #include "switcher_ui/switcher_surface_view.h"
-#include "switcher_ui/view/layout_tree.h"
+#include "view/layout_tree.h"
 
 #include <QElapsedTimer>
 #include <QPainter>

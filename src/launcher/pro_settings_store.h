@@ -13,7 +13,7 @@
 #include "platform/dispatch/published.h"
 #include "platform/file_roots.h"
 #include "platform/volumes.h"
-#include "switcher_ui/themes/switcher_theme.h"
+#include "themes/switcher_theme.h"
 #include "windows/installed_application_providing.h"
 
 #include <QList>

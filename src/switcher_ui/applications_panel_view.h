@@ -3,7 +3,7 @@
 
 #include "switcher/displayed_rows.h"
 #include "switcher_ui/switcher_view_environment.h"
-#include "switcher_ui/view/view.h"
+#include "view/view.h"
 
 #include <QUuid>
 

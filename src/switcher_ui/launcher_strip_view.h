@@ -4,7 +4,7 @@
 
 #include "launcher/launcher_item.h"
 #include "switcher_ui/switcher_view_environment.h"
-#include "switcher_ui/view/view.h"
+#include "view/view.h"
 
 #include <QList>
 

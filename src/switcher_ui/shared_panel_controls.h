@@ -2,7 +2,7 @@
 #pragma once
 
 #include "switcher_ui/switcher_view_environment.h"
-#include "switcher_ui/view/view.h"
+#include "view/view.h"
 
 #include <functional>
 #include <optional>

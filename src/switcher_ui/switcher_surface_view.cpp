@@ -5,7 +5,7 @@
 
 #include "switcher_ui/applications_panel_view.h"
 #include "switcher_ui/launcher_strip_view.h"
-#include "switcher_ui/view/layout_tree.h"
+#include "view/layout_tree.h"
 #include "switcher_ui/windows_panel_view.h"
 
 #include <cmath>

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "switcher_ui/icon_providing.h"
-#include "switcher_ui/themes/switcher_theme.h"
-#include "switcher_ui/view/animation_driver.h"
-#include "switcher_ui/view/theme_view_color.h"
+#include "themes/switcher_theme.h"
+#include "view/animation_driver.h"
+#include "view/theme_view_color.h"
 
 namespace quorvix {
 

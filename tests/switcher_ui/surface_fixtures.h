@@ -4,7 +4,7 @@
 #include "launcher/default_launcher_items.h"
 #include "switcher_ui/icon_providing.h"
 #include "switcher_ui/switcher_surface_view.h"
-#include "switcher_ui/view/layout_tree.h"
+#include "view/layout_tree.h"
 
 #include <QPainter>
 

@@ -1,0 +1,156 @@
+// One layout pass over a view: every node gets a frame in the root's coordinates; then paint, hit-test, find.
+#pragma once
+
+#include "view/view.h"
+
+#include <QPainter>
+#include <QRectF>
+#include <QSizeF>
+#include <QTransform>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QTextLayout;
+
+namespace quorvix {
+
+struct ShapedText;
+
+struct ShadowInfo {
+  ViewColor color;
+  qreal radius = 0;
+  qreal x = 0;
+  qreal y = 0;
+};
+
+// What a test sees of a tagged node. Frames are layout frames: scale and offset effects do not move them.
+struct TaggedNode {
+  QString tag;
+  QRectF frame;
+  QString text;           // the first text inside, as given
+  QString displayedText;  // as drawn: truncated lines end in "…", lines joined by "\n"
+  int lineCount = 0;
+  ViewFont font;                 // resolved font of the first text or symbol inside
+  ViewColor foreground;          // resolved colour of the first text or symbol inside
+  std::optional<ViewPaint> fill;  // first filled shape inside
+  std::optional<ViewPaint> stroke;
+  qreal strokeWidth = 0;
+  std::optional<ShadowInfo> shadow;  // first shadow inside
+  double opacity = 1;                // product of the opacities above the node and around it
+  qreal scale = 1;                   // product of the scale effects above the node and around it
+  QString tooltip;                   // first non-empty tooltip inside
+  QString symbolName;                // first symbol inside
+  bool symbolDrawn = false;          // that symbol has a glyph
+  bool tappable = false;             // a tap handler is on the node or inside it
+};
+
+class LayoutTree {
+ public:
+  LayoutTree();
+  // Proposes `size` to the root and centres the root's answer in it.
+  LayoutTree(const View& root, QSizeF size);
+  ~LayoutTree();
+  LayoutTree(LayoutTree&&) noexcept;
+  LayoutTree& operator=(LayoutTree&&) noexcept;
+
+  QSizeF size() const { return size_; }
+  QRectF rootFrame() const;
+  int nodeCount() const;
+
+  void paint(QPainter& painter) const;
+
+  std::optional<TaggedNode> find(const QString& tag) const;
+  std::vector<TaggedNode> findAll(const QString& tag) const;
+
+  // Identifies the topmost tappable node at a point (root coordinates), or -1.
+  int tapTargetAt(QPointF point) const;
+  bool isEnabledTarget(int target) const;
+  // Runs the handler of the topmost tappable node; false when there is none or it is disabled.
+  bool tap(QPointF point) const;
+  bool tapTarget(int target) const;
+  QString tooltipAt(QPointF point) const;
+
+  struct Item;
+  struct Environment;
+
+ private:
+  struct Proposal {
+    qreal w;
+    qreal h;
+  };
+  struct HitResult {
+    bool hit = false;
+    int tap = -1;
+    int tooltip = -1;
+  };
+  struct Slot {
+    int item;
+    qreal proposal;
+    QSizeF size;
+    qreal baseline;
+  };
+
+  void instantiate(const ViewNodePtr& node, int parent, int env, int stackAxis);
+  QSizeF measure(int i, Proposal p);
+  QSizeF measureUncached(int i, Proposal p);
+  void place(int i, QPointF origin, Proposal p);
+  QSizeF stackLayout(int i, Proposal p, bool placeChildren, QPointF origin);
+  bool isSpacer(int i) const;
+  QSizeF measureText(int i, Proposal p, bool keep);
+  std::optional<qreal> textBaseline(int first, int end, bool firstBaseline) const;
+  static int firstChild(int i) { return i + 1; }
+  int nextSibling(int i) const;
+
+  void paintItem(int i, QPainter& painter) const;
+  void paintChildren(int i, QPainter& painter) const;
+  void paintLeaf(int i, QPainter& painter) const;
+  struct Silhouette {
+    ShapeKind kind{};
+    qreal cornerRadius = 0;
+    QRectF frame;
+    qreal opacity = 1;
+  };
+  std::optional<Silhouette> silhouette(int i, std::optional<Silhouette> clip = std::nullopt) const;
+  void shapeSilhouettes(int content, std::vector<Silhouette>& out) const;
+  void paintShadowed(int i, QPainter& painter) const;
+  void paintLeafContent(int i, QPainter& painter) const;
+  void paintInLayer(int content, QPainter& layerPainter) const;
+  void paintRasterized(int i, QPainter& painter) const;
+  // Everything that decides how the subtree at i draws, with frames relative to `origin`.
+  quint64 drawingHash(int i, QPointF origin) const;
+  // A clip of another shape than a rectangle, with the device rectangles where it acts as a plain rectangle.
+  struct ShapedClip {
+    QTransform world;
+    ShapeKind kind;
+    qreal cornerRadius;
+    QRectF frame;
+    QRectF wide;  // the frame without its top and bottom corner bands
+    QRectF tall;  // the frame without its leading and trailing corner bands
+  };
+  void pushShapedClip(QPainter& painter, ShapeKind kind, qreal radius, const QRectF& frame) const;
+  // Sets the path of every shaped clip whose corners `bounds` reaches; true when it saved the painter.
+  // `item` (when given) is what is about to be drawn, so a clip it already applies itself is left out.
+  bool guardCorners(QPainter& painter, const QRectF& bounds, int item = -1) const;
+  bool withinClipShape(int k, const ShapedClip& c) const;
+  bool fillRectangleInClip(int i, QPainter& painter) const;
+  void paintGroupOpacity(int i, QPainter& painter) const;
+  QRectF paintBounds(int i) const;
+  HitResult hit(int i, QPointF point) const;
+  void describe(int i, TaggedNode& out) const;
+
+  std::vector<Item> items_;
+  std::vector<Environment> envs_;
+  std::vector<std::shared_ptr<const ShapedText>> texts_;
+  std::vector<Slot> scratch_;
+  mutable std::vector<ShapedClip> shapedClips_;  // during paint only
+  ViewNodePtr root_;  // keeps the nodes alive
+  QSizeF size_;
+};
+
+// Lays out `root` in `size` and draws it into a transparent image of size × devicePixelRatio pixels.
+QImage renderToImage(const View& root, QSizeF size, qreal devicePixelRatio = 2);
+
+}  // namespace quorvix

@@ -1,0 +1,179 @@
+// Builders: every call makes one new node around the view it is applied to.
+#include "view/view.h"
+
+#include "view/symbol_table.h"
+#include "view/view_node.h"
+
+namespace quorvix {
+namespace {
+
+const ViewNodePtr& emptyNode() {
+  static const ViewNodePtr node = std::make_shared<ViewNode>();
+  return node;
+}
+
+ViewNodePtr makeNode(NodeKind kind, NodeData data, ViewNodePtr content = {}, ViewNodePtr decoration = {}) {
+  auto node = std::make_shared<ViewNode>();
+  node->kind = kind;
+  node->data = std::move(data);
+  node->content = std::move(content);
+  node->decoration = std::move(decoration);
+  return node;
+}
+
+View wrap(const View& view, NodeKind kind, NodeData data) { return View(makeNode(kind, std::move(data), view.node())); }
+
+template <class T>
+void keepInner(std::optional<T>& inner, const std::optional<T>& outer) {
+  if (!inner) inner = outer;
+}
+
+// Environment modifiers on one view fold into a single node; as with separate nodes, the inner value wins.
+View withEnvironment(const View& view, const std::function<void(EnvironmentData&)>& change) {
+  EnvironmentData outer;
+  change(outer);
+  const ViewNodePtr& node = view.node();
+  if (node->kind != NodeKind::environment) return wrap(view, NodeKind::environment, std::move(outer));
+  EnvironmentData data = node->as<EnvironmentData>();
+  keepInner(data.font, outer.font);
+  keepInner(data.weight, outer.weight);
+  keepInner(data.foreground, outer.foreground);
+  keepInner(data.lineLimit, outer.lineLimit);
+  keepInner(data.textAlignment, outer.textAlignment);
+  return View(makeNode(NodeKind::environment, std::move(data), node->content));
+}
+
+// Applies an image option to the image this view shows, through any environment wrapper.
+View withImage(const View& view, const std::function<void(ImageData&)>& change) {
+  const ViewNodePtr& node = view.node();
+  if (node->kind == NodeKind::image) {
+    ImageData data = node->as<ImageData>();
+    change(data);
+    return View(makeNode(NodeKind::image, std::move(data)));
+  }
+  if (node->kind == NodeKind::environment && node->content)
+    return View(makeNode(NodeKind::environment, node->data, withImage(View(node->content), change).node()));
+  return view;
+}
+
+View stack(NodeKind kind, Alignment alignment, std::optional<qreal> spacing, std::vector<View> children) {
+  auto node = std::make_shared<ViewNode>();
+  node->kind = kind;
+  node->data = StackData{alignment, spacing.value_or(8)};
+  node->children.reserve(children.size());
+  for (View& child : children)
+    if (child.node()->kind != NodeKind::empty) node->children.push_back(child.node());
+  return View(std::move(node));
+}
+
+}  // namespace
+
+View::View() : node_(emptyNode()) {}
+
+View View::padding(qreal all) const { return padding(Edges::all, all); }
+
+View View::padding(unsigned edges, qreal length) const {
+  EdgeInsets insets;
+  if (edges & Edges::top) insets.top = length;
+  if (edges & Edges::leading) insets.leading = length;
+  if (edges & Edges::bottom) insets.bottom = length;
+  if (edges & Edges::trailing) insets.trailing = length;
+  return padding(insets);
+}
+
+View View::padding(EdgeInsets insets) const { return wrap(*this, NodeKind::padding, PaddingData{insets}); }
+View View::frame(const FrameSpec& layout) const { return wrap(*this, NodeKind::frame, FrameData{layout}); }
+View View::fixedSize(bool horizontal, bool vertical) const {
+  return wrap(*this, NodeKind::fixedSize, FixedSizeData{horizontal, vertical});
+}
+View View::layoutPriority(double priority) const { return wrap(*this, NodeKind::priority, PriorityData{priority}); }
+
+View View::background(const View& view, Alignment alignment) const {
+  return View(makeNode(NodeKind::background, DecorationData{alignment}, node_, view.node()));
+}
+View View::background(const ViewPaint& paint) const { return background(Rectangle().fill(paint)); }
+View View::overlay(const View& view, Alignment alignment) const {
+  return View(makeNode(NodeKind::overlay, DecorationData{alignment}, node_, view.node()));
+}
+View View::clipShape(const Shape& shape) const {
+  return wrap(*this, NodeKind::clip, ClipData{shape.kind(), shape.cornerRadius()});
+}
+View View::clipped() const { return clipShape(Rectangle()); }
+View View::shadow(const ViewColor& color, qreal radius, qreal x, qreal y) const {
+  return wrap(*this, NodeKind::shadow, ShadowData{color, radius, x, y});
+}
+View View::opacity(double value) const { return wrap(*this, NodeKind::opacity, OpacityData{value}); }
+View View::scaleEffect(qreal scale) const { return wrap(*this, NodeKind::transform, TransformData{scale, 0, 0}); }
+View View::offset(qreal x, qreal y) const { return wrap(*this, NodeKind::transform, TransformData{1, x, y}); }
+
+View View::font(const ViewFont& font) const {
+  return withEnvironment(*this, [&](EnvironmentData& d) { d.font = font; });
+}
+View View::fontWeight(FontWeight weight) const {
+  return withEnvironment(*this, [&](EnvironmentData& d) { d.weight = weight; });
+}
+View View::foreground(const ViewColor& color) const {
+  return withEnvironment(*this, [&](EnvironmentData& d) { d.foreground = color; });
+}
+View View::lineLimit(int lines) const {
+  return withEnvironment(*this, [&](EnvironmentData& d) { d.lineLimit = lines; });
+}
+View View::multilineTextAlignment(TextAlignment alignment) const {
+  return withEnvironment(*this, [&](EnvironmentData& d) { d.textAlignment = alignment; });
+}
+
+View View::resizable() const {
+  return withImage(*this, [](ImageData& d) { d.resizable = true; });
+}
+View View::aspectRatio(ContentMode mode) const {
+  return withImage(*this, [&](ImageData& d) {
+    d.resizable = true;
+    d.mode = mode;
+  });
+}
+
+View View::onTap(std::function<void()> action, bool enabled) const {
+  return wrap(*this, NodeKind::tap, TapData{std::move(action), enabled});
+}
+View View::help(const QString& tooltip) const { return wrap(*this, NodeKind::tooltip, StringData{tooltip}); }
+View View::allowsHitTesting(bool enabled) const { return wrap(*this, NodeKind::hitTesting, FlagData{enabled}); }
+View View::tag(const QString& tag) const { return wrap(*this, NodeKind::tag, StringData{tag}); }
+View View::rasterized() const { return wrap(*this, NodeKind::rasterized, std::monostate{}); }
+
+View Shape::fill(const ViewPaint& paint) const {
+  return View(makeNode(NodeKind::shape, ShapeData{kind_, radius_, paint, std::nullopt, 0, false}));
+}
+View Shape::stroke(const ViewPaint& paint, qreal lineWidth) const {
+  return View(makeNode(NodeKind::shape, ShapeData{kind_, radius_, std::nullopt, paint, lineWidth, false}));
+}
+View Shape::strokeBorder(const ViewPaint& paint, qreal lineWidth) const {
+  return View(makeNode(NodeKind::shape, ShapeData{kind_, radius_, std::nullopt, paint, lineWidth, true}));
+}
+
+View VStack(HorizontalAlignment alignment, std::optional<qreal> spacing, std::vector<View> children) {
+  return stack(NodeKind::vstack, Alignment{alignment, VerticalAlignment::center}, spacing, std::move(children));
+}
+View HStack(VerticalAlignment alignment, std::optional<qreal> spacing, std::vector<View> children) {
+  return stack(NodeKind::hstack, Alignment{HorizontalAlignment::center, alignment}, spacing, std::move(children));
+}
+View ZStack(Alignment alignment, std::vector<View> children) {
+  return stack(NodeKind::zstack, alignment, 0, std::move(children));
+}
+
+View Spacer(std::optional<qreal> minLength) {
+  return View(makeNode(NodeKind::spacer, SpacerData{minLength.value_or(8)}));
+}
+View Divider() { return View(makeNode(NodeKind::divider, std::monostate{})); }
+
+View Text(const QString& text) { return View(makeNode(NodeKind::text, TextData{text, {}})); }
+View Text(std::vector<TextSpan> spans) {
+  QString joined;
+  for (const TextSpan& s : spans) joined += s.text;
+  return View(makeNode(NodeKind::text, TextData{std::move(joined), std::move(spans)}));
+}
+View Image(const QImage& image) { return View(makeNode(NodeKind::image, ImageData{image, false, std::nullopt})); }
+View SymbolImage(const QString& systemName) {
+  return View(makeNode(NodeKind::symbol, SymbolData{systemName, symbolCodepoint(systemName)}));
+}
+
+}  // namespace quorvix
