@@ -1,15 +1,123 @@
 #include "platform/property_list.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <cmath>
+#include <limits>
+#include <optional>
 
 namespace quorvix {
 
 namespace {
 
-// Deeper nesting than any real property list; stops a hostile file from exhausting the stack.
-constexpr int kMaxDepth = 256;
+// Decimal or hexadecimal ("0x", any case) with an optional sign, -2^63 .. 2^64-1; values above INT64_MAX
+// stay unsigned so they keep their value.
+std::optional<QVariant> parseInteger(QStringView text) {
+  text = text.trimmed();
+  bool negative = false;
+  if (!text.isEmpty() && (text.front() == u'-' || text.front() == u'+')) {
+    negative = text.front() == u'-';
+    text = text.mid(1);
+  }
+  unsigned base = 10;
+  if (text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X')) {
+    base = 16;
+    text = text.mid(2);
+  }
+  if (text.isEmpty()) return std::nullopt;
+  quint64 magnitude = 0;
+  for (QChar c : text) {
+    unsigned digit = 16;
+    if (c >= u'0' && c <= u'9') digit = c.unicode() - u'0';
+    else if (c >= u'a' && c <= u'f') digit = c.unicode() - u'a' + 10;
+    else if (c >= u'A' && c <= u'F') digit = c.unicode() - u'A' + 10;
+    if (digit >= base) return std::nullopt;
+    if (magnitude > (std::numeric_limits<quint64>::max() - digit) / base) return std::nullopt;
+    magnitude = magnitude * base + digit;
+  }
+  constexpr quint64 kInt64Max = static_cast<quint64>(std::numeric_limits<qint64>::max());
+  if (negative) {
+    if (magnitude > kInt64Max + 1) return std::nullopt;
+    if (magnitude == kInt64Max + 1) return QVariant::fromValue(std::numeric_limits<qint64>::min());
+    return QVariant::fromValue(-static_cast<qint64>(magnitude));
+  }
+  if (magnitude > kInt64Max) return QVariant::fromValue(magnitude);
+  return QVariant::fromValue(static_cast<qint64>(magnitude));
+}
+
+// Also the spellings of non-finite reals that property lists are written with.
+std::optional<double> parseReal(QStringView text) {
+  text = text.trimmed();
+  QStringView unsignedPart = text;
+  double sign = 1;
+  if (!text.isEmpty() && (text.front() == u'-' || text.front() == u'+')) {
+    sign = text.front() == u'-' ? -1 : 1;
+    unsignedPart = text.mid(1);
+  }
+  if (unsignedPart.compare(u"inf", Qt::CaseInsensitive) == 0 ||
+      unsignedPart.compare(u"infinity", Qt::CaseInsensitive) == 0)
+    return sign * std::numeric_limits<double>::infinity();
+  if (unsignedPart.compare(u"nan", Qt::CaseInsensitive) == 0) return std::numeric_limits<double>::quiet_NaN();
+  bool ok = false;
+  const double value = text.toDouble(&ok);
+  if (!ok) return std::nullopt;
+  return value;
+}
+
+// "YYYY-MM-DDTHH:MM:SS" with "Z" or without, always UTC; smaller units may be left out, seconds may carry
+// a fraction (kept to the millisecond).
+std::optional<QDateTime> parseDate(QStringView text) {
+  static const QRegularExpression pattern(QStringLiteral(
+      R"(^(\d{4})(?:-(\d{2})(?:-(\d{2})(?:T(\d{2})(?::(\d{2})(?::(\d{2})(?:\.(\d{1,9}))?)?)?)?)?)?Z?$)"));
+  const QRegularExpressionMatch match = pattern.match(text.trimmed().toString());
+  if (!match.hasMatch()) return std::nullopt;
+  const auto part = [&](int group, int fallback) {
+    return match.hasCaptured(group) ? match.capturedView(group).toInt() : fallback;
+  };
+  const QDate date(part(1, 0), part(2, 1), part(3, 1));
+  const int milliseconds = match.hasCaptured(7) ? match.captured(7).leftJustified(3, u'0').left(3).toInt() : 0;
+  const QTime time(part(4, 0), part(5, 0), part(6, 0), milliseconds);
+  if (!date.isValid() || !time.isValid()) return std::nullopt;
+  return QDateTime(date, time, Qt::UTC);
+}
+
+// Base64 that passes over ASCII outside the alphabet (white space, an unexpanded placeholder, padding)
+// and refuses anything that is not ASCII.
+std::optional<QByteArray> parseData(QStringView text) {
+  QByteArray out;
+  out.reserve(text.size() * 3 / 4);
+  quint32 bits = 0;
+  int count = 0;
+  for (QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u >= 0x80) return std::nullopt;
+    int value = -1;
+    if (u >= u'A' && u <= u'Z') value = u - u'A';
+    else if (u >= u'a' && u <= u'z') value = u - u'a' + 26;
+    else if (u >= u'0' && u <= u'9') value = u - u'0' + 52;
+    else if (u == u'+') value = 62;
+    else if (u == u'/') value = 63;
+    if (value < 0) continue;
+    bits = (bits << 6) | static_cast<quint32>(value);
+    if (++count == 4) {
+      out.append(static_cast<char>((bits >> 16) & 0xff));
+      out.append(static_cast<char>((bits >> 8) & 0xff));
+      out.append(static_cast<char>(bits & 0xff));
+      bits = 0;
+      count = 0;
+    }
+  }
+  if (count == 2) {
+    out.append(static_cast<char>((bits >> 4) & 0xff));
+  } else if (count == 3) {
+    out.append(static_cast<char>((bits >> 10) & 0xff));
+    out.append(static_cast<char>((bits >> 2) & 0xff));
+  }
+  return out;
+}
 
 class Reader {
  public:
@@ -20,7 +128,7 @@ class Reader {
     if (xml_.name() != QLatin1String("plist")) return failure(QStringLiteral("the root element is not plist"));
     if (!nextElement()) return failure(QStringLiteral("the plist holds no value"));
     QVariant value;
-    if (!readValue(value, 0)) return failure(error_);
+    if (!readValue(value, 0)) return failure({});
     // After the value only the end of the plist element may follow.
     while (!xml_.atEnd()) {
       const auto token = xml_.readNext();
@@ -28,8 +136,10 @@ class Reader {
         return failure(QStringLiteral("more than one value in the plist"));
       if (token == QXmlStreamReader::Characters && !xml_.isWhitespace())
         return failure(QStringLiteral("unexpected text after the value"));
+      if (token == QXmlStreamReader::EntityReference)
+        return failure(QStringLiteral("unexpected entity after the value"));
     }
-    if (xml_.hasError()) return failure(xml_.errorString());
+    if (xml_.hasError()) return failure({});
     return {value, {}};
   }
 
@@ -44,11 +154,10 @@ class Reader {
         case QXmlStreamReader::EndElement:
           return false;
         case QXmlStreamReader::Characters:
-          if (!xml_.isWhitespace()) {
-            error_ = QStringLiteral("unexpected text");
-            return false;
-          }
+          if (!xml_.isWhitespace()) return fail(QStringLiteral("unexpected text"));
           break;
+        case QXmlStreamReader::EntityReference:  // an entity a document type could declare; none is known here
+          return fail(QStringLiteral("unexpected entity &%1;").arg(xml_.name()));
         default:
           break;
       }
@@ -56,19 +165,21 @@ class Reader {
     return false;
   }
 
+  // The first problem met is the one reported; an error of the XML itself wins over what it caused.
   bool fail(const QString& message) {
-    if (error_.isEmpty()) error_ = message;
+    if (error_.isEmpty()) error_ = xml_.hasError() ? xml_.errorString() : message;
     return false;
   }
+  bool failed() const { return !error_.isEmpty() || xml_.hasError(); }
 
   bool readText(QString& text) {
     text = xml_.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
-    if (xml_.hasError()) return fail(xml_.errorString());
+    if (xml_.hasError()) return fail({});
     return true;
   }
 
   bool readValue(QVariant& out, int depth) {
-    if (depth > kMaxDepth) return fail(QStringLiteral("nesting too deep"));
+    if (depth > kPropertyListMaxNesting) return fail(QStringLiteral("nesting too deep"));
     const QStringView name = xml_.name();
     if (name == QLatin1String("dict")) return readDict(out, depth);
     if (name == QLatin1String("array")) return readArray(out, depth);
@@ -88,30 +199,26 @@ class Reader {
       return true;
     }
     if (kind == QLatin1String("integer")) {
-      bool ok = false;
-      const qint64 value = text.trimmed().toLongLong(&ok);
-      if (!ok) return fail(QStringLiteral("not an integer: \"%1\"").arg(text));
-      out = value;
+      std::optional<QVariant> value = parseInteger(text);
+      if (!value) return fail(QStringLiteral("not an integer: \"%1\"").arg(text));
+      out = *value;
       return true;
     }
     if (kind == QLatin1String("real")) {
-      bool ok = false;
-      const double value = text.trimmed().toDouble(&ok);
-      if (!ok) return fail(QStringLiteral("not a real number: \"%1\"").arg(text));
-      out = value;
+      const std::optional<double> value = parseReal(text);
+      if (!value) return fail(QStringLiteral("not a real number: \"%1\"").arg(text));
+      out = *value;
       return true;
     }
     if (kind == QLatin1String("date")) {
-      QDateTime value = QDateTime::fromString(text.trimmed(), Qt::ISODate);
-      if (!value.isValid()) return fail(QStringLiteral("not a date: \"%1\"").arg(text));
-      out = value.toUTC();
+      const std::optional<QDateTime> value = parseDate(text);
+      if (!value) return fail(QStringLiteral("not a date: \"%1\"").arg(text));
+      out = *value;
       return true;
     }
     if (kind == QLatin1String("data")) {
-      QByteArray compact = text.toLatin1();
-      compact.replace(' ', "").replace('\n', "").replace('\r', "").replace('\t', "");
-      auto decoded = QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
-      if (!decoded) return fail(QStringLiteral("data is not base64"));
+      const std::optional<QByteArray> decoded = parseData(text);
+      if (!decoded) return fail(QStringLiteral("data holds a character outside ASCII"));
       out = *decoded;
       return true;
     }
@@ -129,7 +236,7 @@ class Reader {
       if (!readValue(value, depth + 1)) return false;
       map.insert(key, value);
     }
-    if (!error_.isEmpty() || xml_.hasError()) return fail(xml_.errorString());
+    if (failed()) return fail({});
     if (xml_.tokenType() != QXmlStreamReader::EndElement) return fail(QStringLiteral("unterminated dict"));
     out = map;
     return true;
@@ -142,15 +249,15 @@ class Reader {
       if (!readValue(value, depth + 1)) return false;
       list.append(value);
     }
-    if (!error_.isEmpty() || xml_.hasError()) return fail(xml_.errorString());
+    if (failed()) return fail({});
     if (xml_.tokenType() != QXmlStreamReader::EndElement) return fail(QStringLiteral("unterminated array"));
     out = list;
     return true;
   }
 
   PropertyListReadResult failure(const QString& message) {
-    QString text = message.isEmpty() ? xml_.errorString() : message;
-    if (text.isEmpty()) text = QStringLiteral("malformed property list");
+    fail(message);
+    const QString text = error_.isEmpty() ? QStringLiteral("malformed property list") : error_;
     return {{}, QStringLiteral("line %1: %2").arg(xml_.lineNumber()).arg(text)};
   }
 

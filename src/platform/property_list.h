@@ -7,8 +7,12 @@
 
 namespace quorvix {
 
-// dict -> QVariantMap, array -> QVariantList, string -> QString, integer -> qint64, real -> double,
-// true/false -> bool, date -> QDateTime (UTC), data -> QByteArray.
+// How many dictionaries and arrays may enclose a value, for the reader and the writer alike, so that
+// whatever is written can be read back and a hostile file cannot exhaust the stack.
+inline constexpr int kPropertyListMaxNesting = 256;
+
+// dict -> QVariantMap, array -> QVariantList, string -> QString, integer -> qint64 (quint64 above
+// INT64_MAX), real -> double, true/false -> bool, date -> QDateTime (UTC), data -> QByteArray.
 struct PropertyListReadResult {
   QVariant value;  // valid exactly when `error` is empty
   QString error;   // what is wrong and where ("line 4: ...")
@@ -16,7 +20,9 @@ struct PropertyListReadResult {
 };
 
 // Malformed input (bad XML, unknown elements, a key without a value, an unparsable number, trailing
-// content) is an error value, never a crash or a partial result.
+// content) is an error value, never a crash or a partial result. Integers may be decimal or hexadecimal
+// ("0x1F", with a sign) from -2^63 to 2^64-1; reals also "inf", "+infinity", "-infinity", "nan"; dates
+// are UTC, with or without "Z", smaller units may be left out; data skips ASCII outside base64.
 PropertyListReadResult readPropertyList(const QByteArray& xml);
 
 // XML of the value; types other than the ones above are written as their text. Used to lay out bundles.

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace quorvix {
 namespace {
 
@@ -69,7 +72,7 @@ TEST(PropertyListTest, MalformedInputIsAnErrorValue) {
       plist("<integer>99999999999999999999</integer>"),
       plist("<real>fast</real>"),
       plist("<date>yesterday</date>"),
-      plist("<data>!!!</data>"),
+      plist("<data>aGVs\xc3\xa9" "bG8=</data>"),  // a byte of 0x80 and above
       plist("<string><b>bold</b></string>"),
       plist("<true>yes</true>"),
       plist("<unknown/>"),
@@ -80,6 +83,79 @@ TEST(PropertyListTest, MalformedInputIsAnErrorValue) {
     const auto result = readPropertyList(input);
     EXPECT_FALSE(result.ok()) << input.toStdString();
     EXPECT_FALSE(result.value.isValid()) << input.toStdString();
+  }
+}
+
+// Values that real Info.plists hold and that must read as the platform's own reader reads them.
+TEST(PropertyListTest, ReadsTheSpellingsOtherWritersUse) {
+  const QDateTime march1 = QDateTime(QDate(2024, 3, 1), QTime(0, 0), Qt::UTC);
+  const struct {
+    const char* body;
+    QVariant expected;  // invalid: must be an error
+  } cases[] = {
+      {"<integer>9223372036854775807</integer>", QVariant::fromValue(std::numeric_limits<qint64>::max())},
+      {"<integer>9223372036854775808</integer>", QVariant::fromValue(quint64{9223372036854775808ULL})},
+      {"<integer>18446744073709551615</integer>", QVariant::fromValue(std::numeric_limits<quint64>::max())},
+      {"<integer>18446744073709551616</integer>", QVariant()},
+      {"<integer>-9223372036854775808</integer>", QVariant::fromValue(std::numeric_limits<qint64>::min())},
+      {"<integer>-9223372036854775809</integer>", QVariant()},
+      {"<integer>0x8705</integer>", QVariant::fromValue(qint64{0x8705})},
+      {"<integer> 0XC803 </integer>", QVariant::fromValue(qint64{0xC803})},
+      {"<integer>-0x10</integer>", QVariant::fromValue(qint64{-16})},
+      {"<integer>+0xff</integer>", QVariant::fromValue(qint64{255})},
+      {"<integer>0xFFFFFFFFFFFFFFFF</integer>", QVariant::fromValue(std::numeric_limits<quint64>::max())},
+      {"<integer>0x10000000000000000</integer>", QVariant()},
+      {"<integer>0x</integer>", QVariant()},
+      {"<integer>0x1g</integer>", QVariant()},
+      {"<real>+infinity</real>", std::numeric_limits<double>::infinity()},
+      {"<real>-infinity</real>", -std::numeric_limits<double>::infinity()},
+      {"<real>inf</real>", std::numeric_limits<double>::infinity()},
+      {"<real>-1.5e3</real>", -1500.0},
+      {"<date>2024-03-01T12:30:15Z</date>", march1.addSecs(12 * 3600 + 30 * 60 + 15)},
+      {"<date>2024-03-01T12:30:15</date>", march1.addSecs(12 * 3600 + 30 * 60 + 15)},
+      {"<date>2024-03-01T12:30Z</date>", march1.addSecs(12 * 3600 + 30 * 60)},
+      {"<date>2024-03-01T12</date>", march1.addSecs(12 * 3600)},
+      {"<date>2024-03-01</date>", march1},
+      {"<date>2024-03Z</date>", march1},
+      {"<date>2024</date>", QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC)},
+      {"<date>2024-03-01T12:30:15.250Z</date>", march1.addMSecs((12 * 3600 + 30 * 60 + 15) * 1000 + 250)},
+      {"<date>2024-02-30T00:00:00Z</date>", QVariant()},
+      {"<date>2024-03-01 12:30:15Z</date>", QVariant()},
+      {"<data>$(DEVELOPMENT_TEAM)</data>", QByteArray::fromBase64("DEVELOPMENTTEAM")},
+      {"<data>aGVs#bG8=</data>", QByteArray("hello")},
+      {"<data>aGVs\xc3\xa9" "bG8=</data>", QVariant()},
+  };
+  for (const auto& c : cases) {
+    const auto result = readPropertyList(plist(c.body));
+    if (!c.expected.isValid()) {
+      EXPECT_FALSE(result.ok()) << c.body;
+      continue;
+    }
+    ASSERT_TRUE(result.ok()) << c.body << ": " << result.error.toStdString();
+    EXPECT_EQ(result.value.metaType(), c.expected.metaType()) << c.body;
+    EXPECT_EQ(result.value, c.expected) << c.body;
+  }
+  const auto nan = readPropertyList(plist("<real>nan</real>"));
+  ASSERT_TRUE(nan.ok());
+  EXPECT_TRUE(std::isnan(nan.value.toDouble()));
+}
+
+TEST(PropertyListTest, ReportsTheFirstProblemNotWhatItCaused) {
+  const struct {
+    const char* body;
+    const char* mentions;
+    const char* hides;
+  } cases[] = {
+      {"stray", "unexpected text", "holds no value"},
+      {"<dict><key>a</key>&bogus;</dict>", "bogus", "has no value"},
+      {"<dict><key>a</key>text</dict>", "unexpected text", "has no value"},
+      {"<array><string>a</string>&bogus;</array>", "bogus", "unterminated"},
+  };
+  for (const auto& c : cases) {
+    const auto result = readPropertyList(plist(c.body));
+    ASSERT_FALSE(result.ok()) << c.body;
+    EXPECT_TRUE(result.error.contains(QLatin1String(c.mentions))) << c.body << ": " << result.error.toStdString();
+    EXPECT_FALSE(result.error.contains(QLatin1String(c.hides))) << c.body << ": " << result.error.toStdString();
   }
 }
 
@@ -101,6 +177,33 @@ TEST(PropertyListTest, WrittenValuesReadBackUnchanged) {
   const auto result = readPropertyList(writePropertyList(value));
   ASSERT_TRUE(result.ok()) << result.error.toStdString();
   EXPECT_EQ(result.value.toMap(), value);
+}
+
+TEST(BundleTest, AnOddValueDeepInsideKeepsTheBundlesNames) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QDir().mkpath(dir.filePath("Odd.app/Contents"));
+  QFile file(dir.filePath("Odd.app/Contents/Info.plist"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(plist(R"(<dict>
+    <key>CFBundleIdentifier</key><string>com.example.odd</string>
+    <key>CFBundleName</key><string>Odd</string>
+    <key>CFBundleShortVersionString</key><string>2.1</string>
+    <key>CFBundleVersion</key><string>210</string>
+    <key>Extensions</key><dict><key>Deep</key><array><dict>
+      <key>Mask</key><integer>0xFFFFFFFFFFFFFFFF</integer>
+      <key>Team</key><data>$(DEVELOPMENT_TEAM)</data>
+      <key>Limit</key><real>+infinity</real>
+      <key>Built</key><date>2020-05-01T10:00:00</date>
+    </dict></array></dict>
+  </dict>)"));
+  file.close();
+  const auto bundle = Bundle::open(dir.filePath("Odd.app"));
+  ASSERT_TRUE(bundle);
+  EXPECT_EQ(bundle->bundleIdentifier(), QStringLiteral("com.example.odd"));
+  EXPECT_EQ(bundle->infoString("CFBundleName"), QStringLiteral("Odd"));
+  EXPECT_EQ(bundle->infoString("CFBundleShortVersionString"), QStringLiteral("2.1"));
+  EXPECT_EQ(bundle->infoString("CFBundleVersion"), QStringLiteral("210"));
 }
 
 TEST(BundleTest, OpensDirectoriesAndReadsTextIdentifiersOnly) {
