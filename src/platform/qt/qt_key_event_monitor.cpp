@@ -8,6 +8,7 @@
 #include <QTextEdit>
 #include <QWindow>
 
+#include <optional>
 #include <vector>
 
 namespace quorvix {
@@ -42,6 +43,32 @@ bool isPrintable(const QString& text) {
   return !text.isEmpty();
 }
 
+// The characters of a non-printing key pressed alone. A modifier changes what Qt puts in text() (often
+// nothing), but the switcher reads these keys as the bare key whatever is held.
+std::optional<QString> bareKeyCharacters(int key) {
+  switch (key) {
+    case Qt::Key_Backspace:
+      return QStringLiteral("\b");
+    case Qt::Key_Delete:
+      return QStringLiteral("\x7f");
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return QStringLiteral("\r");
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:  // Shift+Tab
+      return QStringLiteral("\t");
+    case Qt::Key_Escape:
+      return QStringLiteral("\x1b");
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      return QString();  // no characters: only their key codes count
+    default:
+      return std::nullopt;
+  }
+}
+
 // What the key gives with only Shift applied. Qt's key() is the shifted symbol for punctuation and digits
 // ("!" for Shift+1) and the upper-case letter for letters, whatever Control or Alt did to text().
 QString charactersIgnoringModifiers(const QKeyEvent& event) {
@@ -52,12 +79,10 @@ QString charactersIgnoringModifiers(const QKeyEvent& event) {
     return QString(shift ? letter : letter.toLower());
   }
   if (key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde) return QString(QChar(static_cast<char16_t>(key)));
-  // Other keys (Backspace, Return, Tab, letters outside ASCII) as the platform typed them.
+  if (const std::optional<QString> bare = bareKeyCharacters(key)) return *bare;
+  // Letters outside ASCII as the platform typed them; a control character made by a modifier is dropped.
   const QString text = event.text();
-  if (!text.isEmpty() && (isPrintable(text) || event.modifiers() == Qt::NoModifier ||
-                          event.modifiers() == Qt::ShiftModifier))
-    return text;
-  return {};
+  return isPrintable(text) ? text : QString();
 }
 
 bool isTextObject(const QObject* object) {

@@ -76,6 +76,26 @@ TEST_F(QtKeyMonitor, TranslatesKeysToCodesAndCharactersIgnoringModifiers) {
       {"shift digit is its symbol", Qt::Key_NumberSign, Qt::ShiftModifier, "#", KeyCode::unknown, "#",
        ModifierFlag::shift},
       {"option letter", Qt::Key_E, Qt::AltModifier, "e", KeyCode::unknown, "e", ModifierFlag::option},
+      // Non-printing keys count as the bare key whatever is held with them.
+      {"backspace", Qt::Key_Backspace, Qt::NoModifier, "\b", KeyCode::unknown, "\b", 0},
+      {"control backspace", Qt::Key_Backspace, Qt::ControlModifier, "", KeyCode::unknown, "\b",
+       ModifierFlag::control},
+      {"command backspace", Qt::Key_Backspace, Qt::MetaModifier, "\b", KeyCode::unknown, "\b",
+       ModifierFlag::command},
+      {"delete", Qt::Key_Delete, Qt::NoModifier, "\x7f", KeyCode::unknown, "\x7f", 0},
+      {"option delete", Qt::Key_Delete, Qt::AltModifier, "", KeyCode::unknown, "\x7f", ModifierFlag::option},
+      {"return", Qt::Key_Return, Qt::NoModifier, "\r", KeyCode::unknown, "\r", 0},
+      {"command return", Qt::Key_Return, Qt::MetaModifier, "\r", KeyCode::unknown, "\r", ModifierFlag::command},
+      {"keypad enter", Qt::Key_Enter, Qt::KeypadModifier, "\r", KeyCode::unknown, "\r", 0},
+      {"control keypad enter", Qt::Key_Enter, Qt::KeypadModifier | Qt::ControlModifier, "", KeyCode::unknown,
+       "\r", ModifierFlag::control},
+      {"tab", Qt::Key_Tab, Qt::NoModifier, "\t", KeyCode::unknown, "\t", 0},
+      {"control tab", Qt::Key_Tab, Qt::ControlModifier, "", KeyCode::unknown, "\t", ModifierFlag::control},
+      {"shift tab", Qt::Key_Backtab, Qt::ShiftModifier, "", KeyCode::unknown, "\t", ModifierFlag::shift},
+      {"command left arrow", Qt::Key_Left, Qt::MetaModifier, "", KeyCode::leftArrow, "", ModifierFlag::command},
+      {"option right arrow", Qt::Key_Right, Qt::AltModifier, "", KeyCode::rightArrow, "", ModifierFlag::option},
+      {"up arrow", Qt::Key_Up, Qt::NoModifier, "", KeyCode::unknown, "", 0},
+      {"control down arrow", Qt::Key_Down, Qt::ControlModifier, "", KeyCode::unknown, "", ModifierFlag::control},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
