@@ -18,6 +18,17 @@ bool hasAtLeastResetLength(const QString& input) {
   return false;
 }
 
+// A long input may still be the start of a long code (position 125 on gives six letters and more).
+bool someShownCodeStartsWith(const QString& input, const QList<ShortcutApplicationSnapshot>& applications) {
+  for (const ShortcutApplicationSnapshot& application : applications) {
+    if (application.shortcutCode.startsWith(input)) return true;
+    for (const ShortcutWindowSnapshot& window : application.windows) {
+      if (window.shortcutCode.startsWith(input) || window.fullShortcutCode.startsWith(input)) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 ShortcutAction resolveShortcut(const QString& input, const std::optional<QUuid>& selectedApplicationID,
@@ -46,7 +57,8 @@ ShortcutAction resolveShortcut(const QString& input, const std::optional<QUuid>&
     }
   }
 
-  return hasAtLeastResetLength(input) ? ShortcutAction::resetInput() : ShortcutAction::noMatch();
+  return hasAtLeastResetLength(input) && !someShownCodeStartsWith(input, applications) ? ShortcutAction::resetInput()
+                                                                                       : ShortcutAction::noMatch();
 }
 
 }  // namespace quorvix

@@ -52,7 +52,8 @@ struct ShortcutApplicationSnapshot {
   QList<ShortcutWindowSnapshot> windows;
 };
 
-// Typed input is compared exactly (the caller lower-cases it); the first match in list order wins.
+// Typed input is compared exactly (the caller lower-cases it); the first match in list order wins. Input
+// that matches nothing resets once it is 5 characters long and no code on the page begins with it.
 ShortcutAction resolveShortcut(const QString& input, const std::optional<QUuid>& selectedApplicationID,
                                const QList<ShortcutApplicationSnapshot>& applications);
 

@@ -72,6 +72,12 @@ TEST(ShortcutResolverTest, ResolvesTypedInput) {
   const ShortcutApplicationSnapshot other{uuid(5), "d", 2, {window(51, "d", "a")}};
   const QList<ShortcutApplicationSnapshot> twoListed{other, two};
 
+  // Long codes: positions 125 ("zzzzza") and beyond, and a window row of an application at position 100.
+  const ShortcutApplicationSnapshot sixLetters{uuid(6), shortcutCodeForIndex(125), 1, {}};
+  const ShortcutApplicationSnapshot longSelected{
+      uuid(7), shortcutCodeForIndex(100), 2, {window(71, shortcutCodeForIndex(100), "a"), window(72, shortcutCodeForIndex(100), "b")}};
+  const QList<ShortcutApplicationSnapshot> longPage{none, sixLetters, longSelected};
+
   const std::optional<QUuid> noSelection;
   const struct {
     const char* name;
@@ -92,6 +98,12 @@ TEST(ShortcutResolverTest, ResolvesTypedInput) {
       {"four unmatched", "qqqq", noSelection, page, ShortcutAction::noMatch()},
       {"fifth unmatched resets", "qqqqq", noSelection, page, ShortcutAction::resetInput()},
       {"fifth on an empty list", "abcde", noSelection, {}, ShortcutAction::resetInput()},
+      {"five letters of a six-letter code wait", "zzzzz", noSelection, longPage, ShortcutAction::noMatch()},
+      {"six-letter code", "zzzzza", noSelection, longPage, ShortcutAction::activateApplication(uuid(6))},
+      {"six letters of no code reset", "zzzzzb", noSelection, longPage, ShortcutAction::resetInput()},
+      {"five unmatched beside long codes", "qqqqq", noSelection, longPage, ShortcutAction::resetInput()},
+      {"start of a long full window code waits", "zzzza", uuid(7), longPage, ShortcutAction::noMatch()},
+      {"long full window code", "zzzzab", uuid(7), longPage, ShortcutAction::activateWindow(uuid(72))},
       {"selected first row", "a", uuid(3), selectedPage, ShortcutAction::activateWindow(uuid(100))},
       {"selected tenth row", "j", uuid(3), selectedPage, ShortcutAction::activateWindow(uuid(109))},
       {"selected past the page", "k", uuid(3), selectedPage, ShortcutAction::noMatch()},
