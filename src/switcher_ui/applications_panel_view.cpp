@@ -82,7 +82,7 @@ View applicationGridItem(const SwitcherViewEnvironment& env, const DisplayedAppl
   const ViewColor shadow = mixColor(ViewColor::black().opacity(0.1), env.color(t.selectionShadow), p);
   const ShortcutBadgeView badge{row.shortcutCode, row.isAssignedShortcut, ShortcutBadgeStyle::standard,
                                 applicationBadgeHelpText(row.shortcutCode, application.windows.get().size())};
-  return HStack(VerticalAlignment::center, 2, {appIconAndName(env, application), Spacer(), badge.body(env)})
+  return HStack(VerticalAlignment::center, 2, {appIconAndName(env, application), Spacer(0), badge.body(env)})
       .padding(Edges::horizontal, 3)
       .padding(Edges::vertical, 1)
       .frame({.maxWidth = kInfinity})

@@ -35,9 +35,12 @@ View pageButton(const SwitcherViewEnvironment& env, int page, bool isCurrent, bo
                 : LinearGradient({env.color(t.paginationInactiveBorder), env.color(t.paginationInactiveBorder)},
                                  UnitPoint::leading, UnitPoint::trailing);
   const bool glows = isCurrent && isFocused;
+  // White on the light palettes' pale active fill would be unreadable.
+  const ViewColor currentText =
+      env.appearance.scheme == ColorScheme::light ? env.color(t.primaryText) : ViewColor::white();
   return Text(QString::number(page + 1))
       .font(ViewFont::caption().weight(FontWeight::semibold))
-      .foreground(isCurrent ? ViewColor::white() : env.color(t.secondaryText))
+      .foreground(isCurrent ? currentText : env.color(t.secondaryText))
       .frame({.minWidth = 24, .minHeight = 24})
       .background(RoundedRectangle(7).fill(env.color(isCurrent ? t.paginationActiveFill : t.paginationInactiveFill)))
       .overlay(RoundedRectangle(7).stroke(border, isCurrent ? 1.3 : 1.0))

@@ -156,5 +156,17 @@ TEST(ApplicationsPanelTest, LongNamesWrapToTwoLinesAndEndInAnEllipsis) {
   EXPECT_TRUE(name.displayedText.endsWith(QChar(0x2026)));
 }
 
+TEST(ApplicationsPanelTest, ALongNameRunsUpToTheBadge) {
+  std::vector<DisplayedApplication> rows = fixtureRows(30);
+  rows[0] = {fixtureApplication(QStringLiteral("Wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww"), 1), "a", false};
+  const LayoutTree tree = Panel(rows).tree();
+  const TaggedNode name = *tree.find("application-name");
+  const TaggedNode badge = *tree.find("shortcut-badge");
+  EXPECT_TRUE(name.displayedText.endsWith(QChar(0x2026)));
+  // Only the stack's two 2-point spacings and less than one glyph of slack: the spacer takes nothing.
+  EXPECT_GE(badge.frame.left() - name.frame.right(), 4);
+  EXPECT_LT(badge.frame.left() - name.frame.right(), 8);
+}
+
 }  // namespace
 }  // namespace quorvix

@@ -96,6 +96,21 @@ TEST(PaginationBarTest, FocusDecidesShadowOpacityAndArrowColours) {
   }
 }
 
+TEST(PaginationBarTest, CurrentPageNumberIsPrimaryTextInLightModeAndWhiteInDark) {
+  for (SwitcherThemeChoice choice : allSwitcherThemeChoices) {
+    for (SwitcherColorMode mode : {SwitcherColorMode::light, SwitcherColorMode::dark}) {
+      SCOPED_TRACE(testing::Message() << qPrintable(rawValue(choice)) << " " << qPrintable(rawValue(mode)));
+      const SwitcherViewEnvironment env = SwitcherViewEnvironment::forTheme(choice, mode);
+      const LayoutTree tree(PaginationBarView{1, 3, true, {}}.body(env), QSizeF(400, 24));
+      const auto pages = tree.findAll("pagination-page");
+      ASSERT_EQ(pages.size(), 3u);
+      EXPECT_EQ(pages[1].foreground,
+                mode == SwitcherColorMode::light ? env.color(env.palette().primaryText) : ViewColor::white());
+      EXPECT_EQ(pages[0].foreground, env.color(env.palette().secondaryText));
+    }
+  }
+}
+
 TEST(ShortcutBadgeTest, AssignedLooksTheSameInBothStylesUnassignedDiffersOnlyInBorder) {
   const SwitcherTheme& t = kEnv.palette();
   auto badge = [](const QString& code, bool assigned, ShortcutBadgeStyle style, std::optional<QString> help = {}) {

@@ -5,6 +5,7 @@
 #include "switcher_ui/icon_providing.h"
 #include "switcher_ui/switcher_surface_view.h"
 #include "view/layout_tree.h"
+#include "windows/shortcut_code.h"
 
 #include <QPainter>
 
@@ -74,18 +75,13 @@ inline SwitcherApplicationRef fixtureApplication(const QString& name, int window
   return app;
 }
 
-// Letter codes as the model hands them out: "a".."z", then "za", "zb"...
-inline QString fixtureCode(int k) {
-  return k < 26 ? QString(QChar('a' + k)) : QStringLiteral("z") + QChar('a' + (k - 26) % 26);
-}
-
 inline std::vector<DisplayedApplication> fixtureRows(int count, int windowsEach = 2) {
   static const char* const names[] = {"Browser", "Mail", "Terminal", "Notes", "Calendar", "Music", "Editor",
                                       "Finder", "Photos", "Messages"};
   std::vector<DisplayedApplication> rows;
   for (int k = 0; k < count; ++k) {
     const QString name = QString::fromLatin1(names[k % 10]) + (k >= 10 ? QStringLiteral(" ") + QString::number(k / 10 + 1) : QString());
-    rows.push_back({fixtureApplication(name, (k * windowsEach) % 7, std::nullopt, fixtureCode(k)), fixtureCode(k), k == 2});
+    rows.push_back({fixtureApplication(name, (k * windowsEach) % 7, std::nullopt, shortcutCodeForIndex(k)), shortcutCodeForIndex(k), k == 2});
   }
   return rows;
 }
