@@ -16,6 +16,8 @@ namespace quorvix::sim {
 namespace {
 
 const QString kFileManagerBundleIdentifier = QStringLiteral("com.apple.finder");
+const QString kSystemSettingsBundleIdentifier = QStringLiteral("com.apple.systempreferences");
+const QString kSystemSettingsScheme = QStringLiteral("x-apple.systempreferences");
 
 QString operationName(SimWorkspaceCall::Operation operation) {
   switch (operation) {
@@ -164,8 +166,14 @@ bool SimDesktop::openURL(const QUrl& url) {
   {
     std::lock_guard lock(core_->mutex);
     core_->workspaceCalls.push_back(SimWorkspaceCall::openURL(url));
-    const DesktopState& state = core_->state;
-    if (url.isLocalFile()) {
+    DesktopState& state = core_->state;
+    if (url.scheme().compare(kSystemSettingsScheme, Qt::CaseInsensitive) == 0) {
+      // A privacy pane deep link: System Settings comes forward on that pane, in the model only.
+      taken = true;
+      state.systemSettingsLink = url.toString();
+      if (const auto* settings = state.findBundle(kSystemSettingsBundleIdentifier))
+        launchOrReuseLocked(QDir::cleanPath(settings->path), true, notifications);
+    } else if (url.isLocalFile()) {
       const QString path = modelPathOf(url);
       const QString host = FileRoots{rootPrefix_, state.homeDirectory}.hostPath(path);
       const QFileInfo item(host);
