@@ -1,7 +1,7 @@
 // Tags: "launcher-strip", "launcher-tiles", "launcher-tile", "launcher-tile-background", "launcher-tile-title",
 // "launcher-icon",
 // "launcher-band", "launcher-band-title", "launcher-band-divider", "launcher-chips", "launcher-hint",
-// "action-chip", "shortcut-pill".
+// "action-chip", "action-chip-title", "shortcut-pill".
 #include "switcher_ui/launcher_strip_view.h"
 
 #include <algorithm>
@@ -58,6 +58,7 @@ View shortcutPill(const SwitcherViewEnvironment& env, const QString& text, bool 
       .background(RoundedRectangle(6).fill(env.color(t.launcherActionKeyBackground)))
       .overlay(RoundedRectangle(6).stroke(isHighlighted ? env.color(t.launcherActionKeyHighlightedBorder) : ViewColor::clear(), 1))
       .shadow(isHighlighted ? env.color(t.launcherActionKeyHighlightedShadow) : ViewColor::clear(), 4, 0, 0)
+      .fixedSize()  // never narrower than its letter, however crowded the row
       .tag(QStringLiteral("shortcut-pill"));
 }
 
@@ -97,7 +98,9 @@ View actionChip(const SwitcherViewEnvironment& env, const LauncherAction& action
                 {shortcutPill(env, action.shortcut, false), icon.body(env),
                  Text(action.title)
                      .font(ViewFont::caption().weight(FontWeight::semibold))
-                     .foreground(env.color(t.primaryText))})
+                     .foreground(env.color(t.primaryText))
+                     .lineLimit(1)  // crowded chips cut their titles short rather than wrap
+                     .tag(QStringLiteral("action-chip-title"))})
       .padding(Edges::horizontal, 10)
       .padding(Edges::vertical, 7)
       .background(RoundedRectangle(9).fill(env.color(t.launcherActionBandBackground)))

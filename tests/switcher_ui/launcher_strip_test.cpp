@@ -109,6 +109,32 @@ TEST(LauncherStripTest, TilesAndChipsCallBackWithTheirRecords) {
   EXPECT_EQ(strip.tiles, (std::vector<QString>{"two", "one"}));
 }
 
+TEST(LauncherStripTest, CrowdedChipsKeepOneLineAndPillsKeepTheirLetter) {
+  auto actions = [](int count) {
+    QList<LauncherAction> list;
+    for (int k = 0; k < count; ++k)
+      list.push_back(action(QString(QChar('a' + k)), QStringLiteral("Action with a long title"),
+                            LauncherAction::Command::openFolder(QStringLiteral("/tmp"))));
+    return list;
+  };
+  const LayoutTree roomy = Strip({slot("one", "1", actions(1))}, QStringLiteral("one")).tree();
+  const qreal pillWidth = roomy.findAll("shortcut-pill").back().frame.width();
+  EXPECT_EQ(roomy.find("action-chip-title")->displayedText, "Action with a long title");
+  // Nine chips leave each title room for a few letters; sixteen squeeze the row past its width.
+  for (const int count : {9, 16}) {
+    const LayoutTree tree = Strip({slot("one", "1", actions(count))}, QStringLiteral("one")).tree();
+    const auto titles = tree.findAll("action-chip-title");
+    ASSERT_EQ(titles.size(), size_t(count));
+    for (const TaggedNode& title : titles) {
+      EXPECT_LE(title.lineCount, 1) << count;
+      if (count == 9) EXPECT_TRUE(title.displayedText.endsWith(QChar(0x2026))) << title.displayedText.toStdString();
+    }
+    const auto pills = tree.findAll("shortcut-pill");
+    ASSERT_EQ(pills.size(), size_t(2 + count));  // the tile's, the band title's, one per chip
+    for (const TaggedNode& pill : pills) EXPECT_GE(pill.frame.width(), pillWidth - 0.01) << count;
+  }
+}
+
 TEST(LauncherStripTest, IconsTryTheApplicationThenTheNamedImageThenTheFileThenTheSymbol) {
   FakeIconProvider icons;
   const QImage app = solidImage(Qt::red), named = solidImage(Qt::green), file = solidImage(Qt::blue);

@@ -97,9 +97,11 @@ class QtPanelApplication final : public PanelApplication {
   std::optional<Screen> mainScreen() const override;
   QPointF mouseLocation() const override;
 
+  // The window of a top-level widget of the application: its panel, or a wrapper kept while it exists.
+  std::shared_ptr<PanelWindow> windowFor(QWidget* widget) const;
+
  private:
   friend class QtPanelWindow;
-  std::shared_ptr<PanelWindow> windowFor(QWidget* widget) const;
   void prune() const;
 
   mutable std::vector<std::weak_ptr<QtPanelWindow>> panels_;

@@ -110,6 +110,8 @@ struct DesktopState {
   std::vector<VolumeState> volumes;
   std::vector<FileEntryState> files;
   PermissionsState permissions;
+  // The System Settings deep link opened last ("x-apple.systempreferences:…"); none until one opens.
+  std::optional<QString> systemSettingsLink;
   // URL scheme -> bundle identifier of the application that opens it ("https" -> default browser).
   std::map<QString, QString> urlSchemeHandlers;
   std::uint64_t nextSerial = 1;

@@ -1,5 +1,6 @@
 #include "platform/sim/sim_desktop.h"
 
+#include "platform/dispatch/executor.h"
 #include "platform/property_list.h"
 #include "platform/sim/sim_running_application.h"
 
@@ -119,6 +120,7 @@ std::optional<ScenarioError> SimDesktop::loadState(DesktopState state, const QSt
   state.nextSerial = serial;
   core_->state = std::move(state);
   core_->handles.clear();
+  core_->noteChanged();
   return std::nullopt;
 }
 
@@ -141,6 +143,40 @@ std::shared_ptr<SimRunningApplication> SimDesktopCore::handleFor(ApplicationStat
 
 RunningApplicationRef SimDesktop::handleFor(ApplicationState& app) const { return core_->handleFor(app); }
 
+void SimDesktopCore::noteChanged() {
+  if (changeDeliveryPosted || !mainExecutor || changeObservers.empty()) return;
+  changeDeliveryPosted = true;
+  mainExecutor->post([weakCore = weak_from_this()] {
+    std::vector<std::shared_ptr<const std::function<void()>>> observers;
+    {
+      const auto core = weakCore.lock();
+      if (!core) return;
+      std::lock_guard lock(core->mutex);
+      // Cleared first: a change made from here on, also by an observer, is reported again.
+      core->changeDeliveryPosted = false;
+      for (const auto& [token, observer] : core->changeObservers) observers.push_back(observer);
+    }
+    for (const auto& observer : observers) (*observer)();
+  });
+}
+
+std::uint64_t SimDesktop::addChangeObserver(std::function<void()> fn) {
+  std::lock_guard lock(core_->mutex);
+  const std::uint64_t token = core_->nextChangeObserverToken++;
+  core_->changeObservers[token] = std::make_shared<const std::function<void()>>(std::move(fn));
+  return token;
+}
+
+void SimDesktop::removeChangeObserver(std::uint64_t token) {
+  std::lock_guard lock(core_->mutex);
+  core_->changeObservers.erase(token);
+}
+
+void SimDesktop::noteChanged() {
+  std::lock_guard lock(core_->mutex);
+  core_->noteChanged();
+}
+
 namespace {
 ApplicationState* frontmostOf(DesktopState& state) {
   for (ApplicationState& app : state.applications)
@@ -153,6 +189,7 @@ FrontmostChangeWatch::FrontmostChangeWatch(std::shared_ptr<SimDesktopCore> core)
     : core_(std::move(core)), lock_(core_->mutex) {
   outermost_ = core_->frontmostWatchDepth++ == 0;
   if (!outermost_) return;
+  core_->noteChanged();
   // Serials tell process instances apart; one added without a serial gets it now, as the workspace would.
   if (ApplicationState* front = frontmostOf(core_->state)) {
     if (front->serial == 0) front->serial = core_->state.nextSerial++;

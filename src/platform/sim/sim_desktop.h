@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -37,12 +38,19 @@ struct SimDesktopCore : std::enable_shared_from_this<SimDesktopCore> {
   WorkspaceObserverToken nextObserverToken = 1;
   std::vector<SimWorkspaceCall> workspaceCalls;  // kept across loads
   int frontmostWatchDepth = 0;  // FrontmostChangeWatch objects alive; only the lock holder touches it
+  // Change observers (the visible desktop): one delivery per burst of changes.
+  std::map<std::uint64_t, std::shared_ptr<const std::function<void()>>> changeObservers;
+  std::uint64_t nextChangeObserverToken = 1;
+  bool changeDeliveryPosted = false;
 
   // Under the lock: the one handle of this process instance, made on first use.
   std::shared_ptr<SimRunningApplication> handleFor(ApplicationState& app);
   // Without the lock: posts each notification to `mainExecutor`'s main queue (at once on this thread
   // when there is none) for the observers of its name registered now and still registered then.
   void deliver(std::vector<WorkspaceNotification> notifications);
+  // Under the lock: the model or the call log changed. Posts one delivery to `mainExecutor` unless one
+  // is already waiting, so a burst of changes is reported once; without an executor nothing is posted.
+  void noteChanged();
 };
 
 // Holds the desktop's lock around a change that may bring another process to the front. When the change
@@ -89,9 +97,11 @@ class SimDesktop final : public Workspace {
   FileRoots fileRoots() const;
 
   // Runs `fn(DesktopState&)` under the desktop's lock and returns what it returns.
+  // A callable that takes the state as const only reads it; any other counts as a change.
   template <class Fn>
   decltype(auto) withState(Fn&& fn) {
     std::lock_guard lock(core_->mutex);
+    if constexpr (!std::is_invocable_v<Fn&, const DesktopState&>) core_->noteChanged();
     return fn(core_->state);
   }
   template <class Fn>
@@ -136,6 +146,14 @@ class SimDesktop final : public Workspace {
   // Notifications are posted to this executor's main queue; without one (the default) they are
   // delivered at once on the posting thread. The executor must outlive the desktop or be detached.
   void setMainExecutor(Executor* executor);
+
+  // `fn` runs on the main executor's queue after the model or the workspace call log changed; changes
+  // made before it runs are reported together, by one call. Reads never count; without a main executor
+  // nothing is reported. Observers are called in the order they were added.
+  std::uint64_t addChangeObserver(std::function<void()> fn);
+  void removeChangeObserver(std::uint64_t token);
+  // Reports a change of the simulated OS outside the model (a posted key event).
+  void noteChanged();
 
   // Changes of the model that the system reports with a notification, for tests and the mock lab.
   // A pid of 0 takes the next free one; null when the pid already runs.

@@ -16,6 +16,7 @@ std::optional<KeyboardEvent> SimEventPoster::createKeyboardEvent(const EventSour
 
 void SimEventPoster::post(EventTapLocation tap, const KeyboardEvent& event) {
   posted_.push_back({event.keyCode, event.keyDown, event.flags, tap, clock_.now()});
+  if (postObserver_) postObserver_();
 }
 
 void SimEventPoster::clear() {

@@ -4,6 +4,7 @@
 #include "platform/dispatch/executor.h"
 #include "platform/event_poster.h"
 
+#include <functional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -34,6 +35,9 @@ class SimEventPoster final : public EventPoster {
   void setSourceUnavailable(bool unavailable) { sourceUnavailable_ = unavailable; }
   void failEventCreation(VirtualKeyCode keyCode, bool keyDown) { failingEvents_.insert({keyCode, keyDown}); }
 
+  // Runs after each posted event is recorded (the visible desktop shows them).
+  void setPostObserver(std::function<void()> observer) { postObserver_ = std::move(observer); }
+
   const std::vector<PostedEvent>& postedEvents() const { return posted_; }
   // The states sources were asked for, in call order (also the refused ones).
   const std::vector<EventSourceStateID>& sourceRequests() const { return sourceRequests_; }
@@ -45,6 +49,7 @@ class SimEventPoster final : public EventPoster {
   std::set<std::pair<VirtualKeyCode, bool>> failingEvents_;
   std::vector<PostedEvent> posted_;
   std::vector<EventSourceStateID> sourceRequests_;
+  std::function<void()> postObserver_;
 };
 
 }  // namespace quorvix::sim

@@ -2,6 +2,8 @@
 
 #include "platform/sim/sim_desktop.h"
 
+#include <type_traits>
+
 namespace quorvix::sim {
 
 SimRunningApplication::SimRunningApplication(std::weak_ptr<SimDesktopCore> core, const ApplicationState& app)
@@ -20,6 +22,7 @@ bool SimRunningApplication::withLive(Fn&& fn) const {
   std::lock_guard lock(core->mutex);
   for (auto& app : core->state.applications) {
     if (app.serial == serial_) {
+      if constexpr (!std::is_invocable_v<Fn&, const ApplicationState&, const DesktopState&>) core->noteChanged();
       fn(app, core->state);
       return true;
     }

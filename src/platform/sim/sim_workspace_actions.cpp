@@ -16,6 +16,8 @@ namespace quorvix::sim {
 namespace {
 
 const QString kFileManagerBundleIdentifier = QStringLiteral("com.apple.finder");
+const QString kSystemSettingsBundleIdentifier = QStringLiteral("com.apple.systempreferences");
+const QString kSystemSettingsScheme = QStringLiteral("x-apple.systempreferences");
 
 QString operationName(SimWorkspaceCall::Operation operation) {
   switch (operation) {
@@ -141,6 +143,7 @@ void SimDesktop::openApplication(const QUrl& applicationURL, const WorkspaceOpen
     std::lock_guard lock(core_->mutex);
     core_->workspaceCalls.push_back(SimWorkspaceCall::openApplication(applicationURL, configuration.activates));
     launchOrReuseLocked(modelPathOf(applicationURL), configuration.activates, notifications);
+    core_->noteChanged();
   }
   deliver(std::move(notifications));
 }
@@ -152,6 +155,7 @@ void SimDesktop::openURLs(const QList<QUrl>& urls, const QUrl& applicationURL,
     std::lock_guard lock(core_->mutex);
     core_->workspaceCalls.push_back(SimWorkspaceCall::openURLs(urls, applicationURL, configuration.activates));
     launchOrReuseLocked(modelPathOf(applicationURL), configuration.activates, notifications);
+    core_->noteChanged();
   }
   deliver(std::move(notifications));
 }
@@ -162,8 +166,14 @@ bool SimDesktop::openURL(const QUrl& url) {
   {
     std::lock_guard lock(core_->mutex);
     core_->workspaceCalls.push_back(SimWorkspaceCall::openURL(url));
-    const DesktopState& state = core_->state;
-    if (url.isLocalFile()) {
+    DesktopState& state = core_->state;
+    if (url.scheme().compare(kSystemSettingsScheme, Qt::CaseInsensitive) == 0) {
+      // A privacy pane deep link: System Settings comes forward on that pane, in the model only.
+      taken = true;
+      state.systemSettingsLink = url.toString();
+      if (const auto* settings = state.findBundle(kSystemSettingsBundleIdentifier))
+        launchOrReuseLocked(QDir::cleanPath(settings->path), true, notifications);
+    } else if (url.isLocalFile()) {
       const QString path = modelPathOf(url);
       const QString host = FileRoots{rootPrefix_, state.homeDirectory}.hostPath(path);
       const QFileInfo item(host);
@@ -181,6 +191,7 @@ bool SimDesktop::openURL(const QUrl& url) {
       taken = bundle != nullptr;
       if (bundle) launchOrReuseLocked(QDir::cleanPath(bundle->path), true, notifications);
     }
+    core_->noteChanged();
   }
   deliver(std::move(notifications));
   return taken;
@@ -189,6 +200,7 @@ bool SimDesktop::openURL(const QUrl& url) {
 bool SimDesktop::unmountAndEjectDevice(const QString& path) {
   std::lock_guard lock(core_->mutex);
   core_->workspaceCalls.push_back(SimWorkspaceCall::unmountAndEjectDevice(path));
+  core_->noteChanged();
   if (!path.startsWith(QLatin1Char('/'))) return false;
   const QString wanted = QDir::cleanPath(path);
   DesktopState& state = core_->state;
@@ -267,6 +279,7 @@ RunningApplicationRef SimDesktop::launchApplication(ApplicationState app) {
     app.serial = 0;  // a new process instance
     state.applications.push_back(std::move(app));
     ApplicationState& launched = state.applications.back();
+    core_->noteChanged();
     handle = handleFor(launched);
     notifications.push_back({WorkspaceNotificationName::didLaunchApplication, handle});
     if (activates) activateLocked(launched, notifications);
@@ -285,6 +298,7 @@ bool SimDesktop::terminateApplication(ProcessID pid) {
     notifications.push_back({WorkspaceNotificationName::didTerminateApplication, handleFor(*app)});
     std::erase_if(state.windows, [pid](const WindowState& w) { return w.ownerPID == pid; });
     std::erase_if(state.applications, [pid](const ApplicationState& a) { return a.pid == pid; });
+    core_->noteChanged();
   }
   deliver(std::move(notifications));
   return true;
@@ -297,6 +311,7 @@ bool SimDesktop::activateApplication(ProcessID pid) {
     ApplicationState* app = core_->state.findApplication(pid);
     if (!app || app->activationPolicy == ActivationPolicy::prohibited) return false;
     activateLocked(*app, notifications);
+    core_->noteChanged();
   }
   deliver(std::move(notifications));
   return true;
@@ -312,6 +327,7 @@ std::vector<SimWorkspaceCall> SimDesktop::workspaceCalls() const {
 void SimDesktop::clearWorkspaceCalls() {
   std::lock_guard lock(core_->mutex);
   core_->workspaceCalls.clear();
+  core_->noteChanged();
 }
 
 }  // namespace quorvix::sim

@@ -1,0 +1,114 @@
+// The `quorvix` program: the simulated desktop, the real services over it, and one application delegate.
+#include "app/main_bundle.h"
+#include "app/qt/quorvix_app.h"
+#include "app/qt/qt_switcher_panel_host.h"
+#include "app/qt/test_control.h"
+#include "app/quorvix_app_delegate.h"
+#include "platform/defaults/file_user_defaults.h"
+#include "platform/qt/qt_application_object.h"
+#include "platform/qt/qt_executor.h"
+#include "platform/qt/qt_key_event_monitor.h"
+#include "platform/qt/qt_log_sink.h"
+#include "platform/qt/qt_panel_window.h"
+#include "platform/qt/qt_usage_analytics_client.h"
+#include "platform/sim/sim_accessibility.h"
+#include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_event_poster.h"
+#include "platform/sim/sim_hot_key.h"
+#include "platform/sim/sim_screen_capture.h"
+#include "platform/sim/sim_volumes.h"
+#include "platform/sim/sim_window_server.h"
+#include "windows/accessibility_window_service.h"
+#include "windows/switcher_lifecycle_log.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProcessEnvironment>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+using namespace quorvix;
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Quorvix"));
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  // A second start asks the running instance to show the switcher, then ends.
+  const QString instanceName = QuorvixApp::instanceServerName();
+  if (QuorvixApp::forwardReopenToRunningInstance(instanceName)) return 0;
+
+  QtExecutor executor;
+  const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+
+  // The simulated desktop, afresh from its scenario at every start.
+  sim::SimDesktop desktop;
+  const QString scenario = environment.value(QStringLiteral("QUORVIX_SCENARIO"));
+  if (const auto error = scenario.isEmpty() ? desktop.loadDefaultScenario() : desktop.loadScenarioFile(scenario)) {
+    std::fprintf(stderr, "%s\n", error->message().toUtf8().constData());
+    return 2;
+  }
+  desktop.setMainExecutor(&executor);
+  sim::SimSymbolResolver symbols;
+  sim::SimWindowServer windowServer(desktop, symbols);
+  sim::SimAccessibility accessibility(desktop, symbols);
+  windowServer.setExecutor(&executor);
+  windowServer.setFocusModel(&accessibility.focusModel());
+  sim::SimVolumes volumes(desktop);
+  sim::SimEventPoster eventPoster(executor);
+  sim::SimHotKeySystem hotKeys;
+  sim::SimScreenCapture screenCapture(desktop);
+
+  // The process's own side on Qt.
+  const MainBundle& bundle = MainBundle::application();
+  auto logSink = std::make_shared<QtLogSink>();
+  setSwitcherLifecycleLogSink(logSink, bundle.bundleIdentifier().value_or(QString()));
+  FileUserDefaults userDefaults;
+  QtPanelApplication panels;
+  QtApplicationObject applicationObject(panels);
+  QtKeyEventMonitor keyEvents;
+  QtUsageAnalyticsClient analytics(executor, QuorvixApp::configuredAnalyticsEndpoint());
+  const IconProviding* icons = nullptr;
+  QtSwitcherPanelHost panelHost(panels, icons);
+
+  ShellPlatform platform{
+      .executor = executor,
+      .userDefaults = userDefaults,
+      .application = applicationObject,
+      .panelApplication = panels,
+      .panelHosting = panelHost,
+      .hotKeys = hotKeys,
+      .workspace = desktop,
+      .accessibility = accessibility,
+      .screenCapture = screenCapture,
+      .symbols = symbols,
+      .volumes = volumes,
+      .eventPoster = eventPoster,
+      .keyEventMonitor = &keyEvents,
+      .fileRoots = desktop.fileRoots(),
+      .windowQueryService =
+          std::make_shared<AccessibilityWindowService>(WindowQueryPlatform{&windowServer, &accessibility, &symbols}),
+      .installedApplications = nullptr,
+      .telemetry = TelemetryContext{&bundle, &analytics, logSink, environment},
+      .logSink = logSink,
+      .arguments = QApplication::arguments(),
+      .environment = environment,
+      .workingDirectory = QDir::currentPath(),
+      .writeStandardOutput = [](const QString& text) { std::fputs(text.toUtf8().constData(), stdout); },
+      .writeStandardError = [](const QString& text) { std::fputs(text.toUtf8().constData(), stderr); },
+      .exitImmediately = [](int status) { std::_Exit(status); },
+  };
+  QuorvixApp quorvix(application, panels, QuorvixAppDelegate::create(std::move(platform)));
+  quorvix.listenForReopenRequests(instanceName);
+
+  // The visible simulated desktop (normal mode) is created and shown here.
+
+  std::optional<TestControl> testControl;
+  if (TestControl::isRequested()) testControl.emplace(desktop, hotKeys, quorvix.delegate());
+
+  const int status = quorvix.exec();
+  desktop.setMainExecutor(nullptr);
+  return status;
+}

@@ -1,0 +1,42 @@
+// Commands on standard input that drive a running instance from a test; present only when the
+// environment variable QUORVIX_TEST_CONTROL is "1".
+#pragma once
+
+#include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_hot_key.h"
+#include "app/quorvix_app_delegate.h"
+
+#include <QObject>
+#include <QSocketNotifier>
+
+#include <memory>
+
+namespace quorvix {
+
+// One command a line; each answers one line on standard output:
+//   "ready"          -> "ready"
+//   "hotkey"         -> "pressed <handlers>" after the simulated Option+Tab
+//   "type <letters>" -> "typed <letters>" after key presses sent to the switcher panel
+//   "panel"          -> "panel visible=<true|false>"
+//   "focused"        -> "focused pid=<pid> window=<number> title=<title>" of the frontmost application
+//                       (0 and an empty title: none)
+//   "applications"   -> "applications <code>=<name>|..." as the switcher lists them
+//   "windows"        -> "windows <code>=<number>:<title>|..." of the selected application's shown windows
+class TestControl final : public QObject {
+ public:
+  static bool isRequested();
+
+  TestControl(sim::SimDesktop& desktop, sim::SimHotKeySystem& hotKeys, std::shared_ptr<QuorvixAppDelegate> delegate);
+
+ private:
+  void readCommands();
+  QString run(const QString& command);
+
+  sim::SimDesktop& desktop_;
+  sim::SimHotKeySystem& hotKeys_;
+  std::shared_ptr<QuorvixAppDelegate> delegate_;
+  QSocketNotifier notifier_;
+  QByteArray pending_;
+};
+
+}  // namespace quorvix
