@@ -8,7 +8,7 @@
 #include "platform/dispatch/executor.h"
 #include "switcher/app_edition.h"
 #include "switcher_ui/switcher_view_environment.h"
-#include "switcher_ui/view/view.h"
+#include "view/view.h"
 
 #include <memory>
 #include <optional>

@@ -4,7 +4,7 @@
 #include "platform/dispatch/published.h"
 #include "platform/panel_window.h"
 #include "switcher_ui/switcher_view_environment.h"
-#include "switcher_ui/view/view.h"
+#include "view/view.h"
 
 #include <QString>
 

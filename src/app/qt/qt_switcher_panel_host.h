@@ -4,8 +4,8 @@
 #include "app/switcher_panel_hosting.h"
 #include "platform/qt/qt_panel_window.h"
 #include "switcher_ui/icon_providing.h"
-#include "switcher_ui/view/animation_driver.h"
-#include "switcher_ui/view/view_host_widget.h"
+#include "view/animation_driver.h"
+#include "view/view_host_widget.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
