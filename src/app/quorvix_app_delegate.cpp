@@ -15,6 +15,9 @@ class EmptyRootView final : public HostedRootView {
   std::vector<Subscription> observe(std::function<void()>) override { return {}; }
 };
 
+// No bundle reads as an empty information dictionary: the version shows as unknown.
+QVariantMap infoDictionary(const MainBundle* bundle) { return bundle ? bundle->info : QVariantMap(); }
+
 QString appearanceName(SwitcherColorMode mode) {
   return QString::fromLatin1(mode == SwitcherColorMode::light ? kLightAppearanceName : kDarkAppearanceName);
 }
@@ -181,12 +184,36 @@ void QuorvixAppDelegate::applicationWillTerminate() {
 }
 
 void QuorvixAppDelegate::createStatusItem() {
-  // The status-bar menu joins here with its own part of the shell.
+  if (!platform_.makeStatusItem) return;
+  const std::weak_ptr<QuorvixAppDelegate> weak = weak_from_this();
+  auto controller = std::make_unique<StatusBarController>(
+      platform_.makeStatusItem(kVariableStatusItemLength), infoDictionary(platform_.telemetry.bundle),
+      [weak] {
+        if (const auto self = weak.lock()) self->openSettingsWindow(SettingsSection::general);
+      },
+      [weak] {
+        if (const auto self = weak.lock()) self->updateService()->checkForUpdates();
+      },
+      [weak] {
+        if (const auto self = weak.lock()) self->platform_.application.terminate();
+      });
+  controller->configure(launchMode_.appEnvironment == AppEnvironment::prod ? QStringLiteral("Quorvix")
+                                                                           : QStringLiteral("Quorvix Dev"));
+  statusBarController_ = std::move(controller);
 }
 
-void QuorvixAppDelegate::startUpdaterIfNeeded() {
-  // The update service joins here with its own part of the shell.
+const std::shared_ptr<UpdateService>& QuorvixAppDelegate::updateService() {
+  if (!updateService_) {
+    UpdateService::ControllerFactory makeController = platform_.makeUpdaterController;
+    if (!makeController)
+      makeController = standardUpdaterController(
+          platform_.executor, RunningVersion::fromInfoDictionary(infoDictionary(platform_.telemetry.bundle)));
+    updateService_ = std::make_shared<UpdateService>(launchMode_.appEnvironment, std::move(makeController));
+  }
+  return updateService_;
 }
+
+void QuorvixAppDelegate::startUpdaterIfNeeded() { updateService()->startUpdaterIfNeeded(); }
 
 std::shared_ptr<HostedRootView> QuorvixAppDelegate::makeMockLabRootView() {
   // The mock scenario lab's view joins here with the developer tools.

@@ -5,9 +5,11 @@
 #include "app/launch_configuration.h"
 #include "app/onboarding_view.h"
 #include "app/settings_section.h"
+#include "app/status_bar_controller.h"
 #include "app/switcher_panel_hosting.h"
 #include "app/system_permission_service.h"
 #include "app/telemetry_service.h"
+#include "app/update_service.h"
 #include "app/usage_telemetry_aggregator.h"
 #include "launcher/launcher_action_service.h"
 #include "launcher/pro_settings_store.h"
@@ -21,6 +23,7 @@
 #include "platform/log_sink.h"
 #include "platform/panel_window.h"
 #include "platform/screen_capture.h"
+#include "platform/status_item.h"
 #include "platform/volumes.h"
 #include "platform/window_server.h"
 #include "platform/workspace.h"
@@ -68,6 +71,10 @@ struct ShellPlatform {
   std::function<void(const QString& line)> writeStandardError;
   // Ends the process at once with this status, without the termination path.
   std::function<void(int status)> exitImmediately;
+  // Makes an item of this length in the system status bar; none: the normal mode shows no status item.
+  std::function<std::shared_ptr<StatusItem>(double length)> makeStatusItem;
+  // Makes the updater; none: the standard one, which checks over the network and shows the update window.
+  UpdateService::ControllerFactory makeUpdaterController;
 };
 
 // One per process, on the main thread. Handlers it hands out hold it weakly.
@@ -116,9 +123,12 @@ class QuorvixAppDelegate final : public std::enable_shared_from_this<QuorvixAppD
   const std::shared_ptr<SwitcherViewModel>& viewModel();
   bool hasViewModel() const { return viewModel_ != nullptr; }
   bool hasUsageTelemetry() const { return usageTelemetry_ != nullptr; }
+  const std::shared_ptr<UpdateService>& updateService();
+  bool hasUpdateService() const { return updateService_ != nullptr; }
 
   const GlobalHotkeyManager* hotkeyManager() const { return hotkeyManager_.get(); }
   const OnboardingPresence* onboardingPresence() const { return onboardingPresence_.get(); }
+  const StatusBarController* statusBarController() const { return statusBarController_.get(); }
 
  private:
   bool isSwitcherVisible() const;
@@ -139,7 +149,9 @@ class QuorvixAppDelegate final : public std::enable_shared_from_this<QuorvixAppD
   std::shared_ptr<WindowActivationService> activationService_;
   std::shared_ptr<LauncherActionService> launcherActionService_;
   std::shared_ptr<SwitcherViewModel> viewModel_;
+  std::shared_ptr<UpdateService> updateService_;
   std::unique_ptr<GlobalHotkeyManager> hotkeyManager_;
+  std::unique_ptr<StatusBarController> statusBarController_;
   std::optional<Subscription> switcherColorModeCancellable_;
   std::unique_ptr<OnboardingPresence> onboardingPresence_;
   std::optional<Subscription> onboardingSubscription_;

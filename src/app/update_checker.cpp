@@ -1,6 +1,7 @@
 #include "app/update_checker.h"
 
-#include <QHostAddress>
+#include "app/launch_configuration.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -12,12 +13,6 @@ std::optional<QString> infoString(const QVariantMap& info, const QString& key) {
   const QVariant value = info.value(key);
   if (value.typeId() != QMetaType::QString) return std::nullopt;
   return value.toString();
-}
-
-bool isLoopbackHost(const QString& host) {
-  if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
-  QHostAddress address;
-  return address.setAddress(host) && address.isLoopback();
 }
 
 bool isHttps(const QUrl& url) { return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0; }
@@ -33,14 +28,8 @@ RunningVersion RunningVersion::fromInfoDictionary(const QVariantMap& info) {
           infoString(info, QStringLiteral("CFBundleShortVersionString"))};
 }
 
-bool isAllowedFeedAddress(const QUrl& url) {
-  if (!url.isValid() || url.isRelative() || url.host().isEmpty()) return false;
-  if (isHttps(url)) return true;
-  return url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 && isLoopbackHost(url.host());
-}
-
 bool isAllowedRedirect(const QUrl& from, const QUrl& to) {
-  if (!isAllowedFeedAddress(to)) return false;
+  if (!isPermittedFeedURL(to)) return false;
   return !isHttps(from) || isHttps(to);
 }
 
@@ -85,7 +74,7 @@ void UpdateChecker::check(const QString& feedAddress, const RunningVersion& runn
 
   const QUrl url(feedAddress.trimmed(), QUrl::StrictMode);
   std::optional<UpdateCheckResult> refused;
-  if (!isAllowedFeedAddress(url)) {
+  if (!isPermittedFeedURL(url)) {
     refused.emplace();
     refused->failure = UpdateCheckFailure::refusedAddress;
     refused->detail = feedAddress;

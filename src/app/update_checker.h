@@ -51,9 +51,8 @@ struct UpdateCheckResult {
   int httpStatus = 0;  // failed with httpStatus
 };
 
-// Whether a feed may be fetched from this address: https anywhere, plain http only to a loopback host.
-bool isAllowedFeedAddress(const QUrl& url);
-// A redirect from `from` to `to`: the target must be an allowed address, and https never goes back to http.
+// A redirect from `from` to `to`: the target must be a permitted feed address (isPermittedFeedURL), and
+// https never goes back to http.
 bool isAllowedRedirect(const QUrl& from, const QUrl& to);
 
 // Judges a fetched feed against the running version.

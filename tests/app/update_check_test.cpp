@@ -1,4 +1,5 @@
 // Update checks against a real HTTP server on 127.0.0.1: what the dialog ends up showing.
+#include "app/launch_configuration.h"
 #include "app/update_dialog.h"
 #include "app/updater_controller.h"
 
@@ -248,7 +249,7 @@ TEST(UpdateFeedAddressTest, HttpsAnywhereAndPlainHttpOnlyOnThisComputer) {
       {"file:///releases/appcast.xml", false},
       {"https:///releases/appcast.xml", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(isAllowedFeedAddress(QUrl(c.address)), c.allowed) << c.address;
+  for (const Case& c : cases) EXPECT_EQ(isPermittedFeedURL(QUrl(c.address)), c.allowed) << c.address;
 
   const QUrl secure("https://updates.quorvix.example/releases/appcast.xml");
   const QUrl local("http://127.0.0.1:8089/releases/dev/appcast.xml");

@@ -10,6 +10,7 @@
 #include "platform/qt/qt_key_event_monitor.h"
 #include "platform/qt/qt_log_sink.h"
 #include "platform/qt/qt_panel_window.h"
+#include "platform/qt/qt_tray_status_item.h"
 #include "platform/qt/qt_usage_analytics_client.h"
 #include "platform/sim/sim_accessibility.h"
 #include "platform/sim/sim_desktop.h"
@@ -99,6 +100,12 @@ int main(int argc, char** argv) {
       .writeStandardOutput = [](const QString& text) { std::fputs(text.toUtf8().constData(), stdout); },
       .writeStandardError = [](const QString& text) { std::fputs(text.toUtf8().constData(), stderr); },
       .exitImmediately = [](int status) { std::_Exit(status); },
+      // The host's tray shows the item too, where the host has one.
+      .makeStatusItem = [](double) -> std::shared_ptr<StatusItem> {
+        std::vector<std::shared_ptr<StatusItem>> places;
+        if (QtTrayStatusItem::isAvailable()) places.push_back(std::make_shared<QtTrayStatusItem>());
+        return std::make_shared<MirroredStatusItem>(std::move(places));
+      },
   };
   QuorvixApp quorvix(application, panels, QuorvixAppDelegate::create(std::move(platform)));
   quorvix.listenForReopenRequests(instanceName);
