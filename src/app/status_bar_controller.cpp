@@ -1,5 +1,6 @@
 #include "app/status_bar_controller.h"
 
+#include "app/main_bundle.h"
 #include "view/layout_tree.h"
 #include "view/view.h"
 #include "view/view_font.h"
@@ -15,8 +16,7 @@ const QString kStatusSymbol = QStringLiteral("arrow.right.arrow.left");
 constexpr qreal kStatusBarIconPoints = 18;
 
 QString stringOrUnknown(const QVariantMap& info, const QString& key) {
-  const QVariant value = info.value(key);
-  return value.typeId() == QMetaType::QString ? value.toString() : QStringLiteral("Unknown");
+  return MainBundle{info}.infoString(key).value_or(QStringLiteral("Unknown"));
 }
 
 // Menu texts treat "&" as a mnemonic marker; the version comes from outside and is shown as written.

@@ -1,6 +1,7 @@
 #include "app/update_checker.h"
 
 #include "app/launch_configuration.h"
+#include "app/main_bundle.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -8,12 +9,6 @@
 
 namespace quorvix {
 namespace {
-
-std::optional<QString> infoString(const QVariantMap& info, const QString& key) {
-  const QVariant value = info.value(key);
-  if (value.typeId() != QMetaType::QString) return std::nullopt;
-  return value.toString();
-}
 
 bool isHttps(const QUrl& url) { return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0; }
 
@@ -24,8 +19,9 @@ bool isComparable(const std::optional<QString>& version) {
 }  // namespace
 
 RunningVersion RunningVersion::fromInfoDictionary(const QVariantMap& info) {
-  return {infoString(info, QStringLiteral("CFBundleVersion")),
-          infoString(info, QStringLiteral("CFBundleShortVersionString"))};
+  const MainBundle bundle{info};
+  return {bundle.infoString(QStringLiteral("CFBundleVersion")),
+          bundle.infoString(QStringLiteral("CFBundleShortVersionString"))};
 }
 
 bool isAllowedRedirect(const QUrl& from, const QUrl& to) {

@@ -139,6 +139,12 @@ TEST_F(UpdateCheckTest, ASilentServerTimesOutOnTheExecutorsClock) {
   controller.checkForUpdates();
   ASSERT_TRUE(test::spinUntil(exec, [&] { return !server.requestedPaths().isEmpty(); }));
 
+  // Asking again while the check runs only brings the dialog forward.
+  controller.checkForUpdates();
+  EXPECT_EQ(delegate.asked, 1);
+  ASSERT_EQ(presenter.shown.size(), 2u);
+  EXPECT_EQ(presenter.shown.back().kind, Kind::checking);
+
   exec.advanceBy(14s);
   EXPECT_TRUE(controller.isChecking());
   EXPECT_FALSE(presenter.hasResult());
@@ -213,19 +219,6 @@ TEST_F(UpdateCheckTest, EachCheckAsksForTheFeedAddressAgain) {
   EXPECT_EQ(presenter.shown.back().kind, Kind::updateAvailable);
   EXPECT_EQ(delegate.asked, 2);
   EXPECT_EQ(server.requestedPaths(), (QStringList{"/first.xml", "/second.xml"}));
-}
-
-TEST_F(UpdateCheckTest, ACheckWhileOneRunsOnlyShowsTheDialogAgain) {
-  server.route("/slow.xml", {.hang = true});
-  delegate.addresses = {server.url("/slow.xml")};
-  UpdaterController controller(exec, delegate, kRunning, presenter);
-  controller.startUpdater();
-  controller.checkForUpdates();
-  ASSERT_TRUE(test::spinUntil(exec, [&] { return !server.requestedPaths().isEmpty(); }));
-  controller.checkForUpdates();
-  EXPECT_EQ(delegate.asked, 1);
-  EXPECT_EQ(presenter.shown.size(), 2u);
-  EXPECT_EQ(presenter.shown.back().kind, Kind::checking);
 }
 
 TEST(UpdateFeedAddressTest, HttpsAnywhereAndPlainHttpOnlyOnThisComputer) {
