@@ -1,9 +1,12 @@
 // Update checks against a real HTTP server on 127.0.0.1: what the dialog ends up showing.
 #include "app/launch_configuration.h"
 #include "app/update_dialog.h"
+#include "app/update_service.h"
 #include "app/updater_controller.h"
 
 #include "app/loopback_http_server.h"
+
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -219,6 +222,23 @@ TEST_F(UpdateCheckTest, EachCheckAsksForTheFeedAddressAgain) {
   EXPECT_EQ(presenter.shown.back().kind, Kind::updateAvailable);
   EXPECT_EQ(delegate.asked, 2);
   EXPECT_EQ(server.requestedPaths(), (QStringList{"/first.xml", "/second.xml"}));
+}
+
+TEST_F(UpdateCheckTest, TheStandardUpdaterShowsItsResultInTheUpdateWindow) {
+  server.route("/releases/appcast.xml", {200, feed({{"1.3", "130"}})});
+  delegate.addresses = {server.url("/releases/appcast.xml")};
+  const auto updater = standardUpdaterController(exec, kRunning)(delegate);
+  updater->startUpdater();
+  updater->checkForUpdates();
+  auto shownDialog = []() -> const UpdateDialog* {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* dialog = dynamic_cast<UpdateDialog*>(widget); dialog && dialog->isVisible()) return dialog;
+    return nullptr;
+  };
+  ASSERT_TRUE(shownDialog());
+  ASSERT_TRUE(test::spinUntil(exec, [&] { return shownDialog()->model().kind != Kind::checking; }));
+  EXPECT_EQ(shownDialog()->model().kind, Kind::updateAvailable);
+  EXPECT_EQ(shownDialog()->model().downloadURL, "https://quorvix.example/Quorvix-1.3.zip");
 }
 
 TEST(UpdateFeedAddressTest, HttpsAnywhereAndPlainHttpOnlyOnThisComputer) {
