@@ -5,7 +5,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-inter fonts-dejavu-core fonts-material-design-icons-iconfont
+  fonts-inter fonts-dejavu-core fonts-material-design-icons-iconfont breeze-icon-theme
   python3
 )
 missing=()

@@ -5,6 +5,8 @@
 
 #include "switcher_ui/shared_panel_controls.h"
 
+#include <QPainter>
+
 namespace quorvix {
 
 std::vector<WindowContextBadge> windowContextBadges(const SwitcherWindow& window) {
@@ -31,6 +33,36 @@ ViewColor windowTitlePermissionNoticeAccent() { return ViewColor(QColor::fromRgb
 namespace {
 
 const QString kEmptyIcon = QStringLiteral("right_panel_background_icon");
+
+// The empty-state artwork is a template image: only its alpha counts, drawn in the palette's accent.
+class AccentArtwork final : public IconProviding {
+ public:
+  AccentArtwork(const IconProviding* icons, const QColor& accent) : icons_(icons), accent_(accent) {}
+  std::optional<QImage> applicationIcon(const QString&) const override { return std::nullopt; }
+  std::optional<QImage> namedImage(const QString&) const override { return std::nullopt; }
+  std::optional<QImage> fileIcon(const QString&) const override { return std::nullopt; }
+  std::optional<QImage> bundleImage(const QString& name) const override {
+    std::optional<QImage> image = icons_ ? icons_->bundleImage(name) : std::nullopt;
+    if (!image || image->isNull()) return image;
+    QImage tinted = image->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&tinted);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(QRect(QPoint(0, 0), tinted.size()), accent_);
+    return tinted;
+  }
+
+ private:
+  const IconProviding* icons_;
+  QColor accent_;
+};
+
+View emptyState(const SwitcherViewEnvironment& env, const QString& title, const QString& subtitle) {
+  // The selection's border is drawn in the palette's accent itself.
+  const AccentArtwork artwork(env.icons, env.color(env.palette().selectionBorderStart).qcolor());
+  SwitcherViewEnvironment tinted = env;
+  tinted.icons = &artwork;
+  return EmptyStateView{title, subtitle, kEmptyIcon, false}.body(tinted);
+}
 
 View header(const SwitcherViewEnvironment& env, const SwitcherApplication& application) {
   const SwitcherTheme& t = env.palette();
@@ -213,10 +245,8 @@ View WindowsPanelView::body(const SwitcherViewEnvironment& env) const {
                                  .padding(Edges::horizontal, 8)
                                  .tag(QStringLiteral("window-pagination"));
   if (!application) {
-    rows.push_back(EmptyStateView{QStringLiteral("Use keyboard keys to switch"),
-                                  QStringLiteral("Studies show shortcuts can be up to 3x faster than mouse clicks."),
-                                  kEmptyIcon, false}
-                       .body(env)
+    rows.push_back(emptyState(env, QStringLiteral("Use keyboard keys to switch"),
+                              QStringLiteral("Studies show shortcuts can be up to 3x faster than mouse clicks."))
                        .padding(Edges::horizontal, 8)
                        .padding(Edges::top, 10)
                        .frame({.height = 460, .alignment = Alignment::top})
@@ -229,9 +259,8 @@ View WindowsPanelView::body(const SwitcherViewEnvironment& env) const {
                        .tag(QStringLiteral("window-pagination")));
   } else if (application->windows.get().empty()) {
     rows.push_back(headerRow(env, *application));
-    rows.push_back(EmptyStateView{QStringLiteral("No windows found"),
-                                  QStringLiteral("This application does not have any open windows."), kEmptyIcon, false}
-                       .body(env)
+    rows.push_back(emptyState(env, QStringLiteral("No windows found"),
+                              QStringLiteral("This application does not have any open windows."))
                        .padding(Edges::horizontal, 8)
                        .padding(Edges::top, 10)
                        .frame({.maxHeight = kInfinity, .alignment = Alignment::top})
