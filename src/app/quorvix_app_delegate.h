@@ -4,7 +4,6 @@
 
 #include "app/launch_configuration.h"
 #include "app/onboarding_view.h"
-#include "app/settings_section.h"
 #include "app/status_bar_controller.h"
 #include "app/switcher_panel_hosting.h"
 #include "app/system_permission_service.h"
@@ -27,6 +26,7 @@
 #include "platform/volumes.h"
 #include "platform/window_server.h"
 #include "platform/workspace.h"
+#include "settings_ui/settings_section.h"
 #include "switcher/global_hotkey_manager.h"
 #include "switcher/switcher_view_model.h"
 #include "switcher/switcher_window_manager.h"

@@ -7,6 +7,7 @@
 #include "launcher/application_sort_mode.h"
 #include "platform/log_sink.h"
 #include "platform/usage_analytics.h"
+#include "switcher/settings_telemetry_tracking.h"
 
 #include <QMap>
 #include <QProcessEnvironment>
@@ -20,12 +21,9 @@ namespace quorvix {
 using TelemetryProperties = QMap<QString, QString>;
 
 // Main thread only; every call sends at once, synchronously.
-class TelemetryTracking {
+class TelemetryTracking : public SettingsTelemetryTracking {
  public:
-  virtual ~TelemetryTracking() = default;
   virtual void trackAppLaunch(AppEnvironment environment) = 0;
-  virtual void trackSettingsOpened() = 0;
-  virtual void trackOrderingChanged(ApplicationSortMode mode) = 0;
   virtual void trackUsageSummary(std::int64_t minutes, std::int64_t switcherOpens, std::int64_t appSwitches,
                                  std::int64_t windowSwitches, std::int64_t launcherActions) = 0;
 };

@@ -9,7 +9,7 @@
 #include "settings_ui/picker_option.h"
 #include "settings_ui/settings_section.h"
 #include "switcher/permission_service.h"
-#include "switcher_ui/themes/switcher_theme.h"
+#include "themes/switcher_theme.h"
 
 #include <QImage>
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "settings_ui/general_pane.h"
 #include "settings_ui/settings_card.h"
-#include "switcher_ui/view/symbol_table.h"
+#include "view/symbol_table.h"
 
 #include <QAbstractButton>
 #include <QFrame>

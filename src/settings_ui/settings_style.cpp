@@ -1,7 +1,7 @@
 #include "settings_ui/settings_style.h"
 
 #include "settings_ui/picker_option.h"
-#include "switcher_ui/view/symbol_table.h"
+#include "view/symbol_table.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -2,8 +2,8 @@
 // system font's text styles, symbols, and the painted pieces the cards share.
 #pragma once
 
-#include "switcher_ui/themes/theme_color.h"
-#include "switcher_ui/view/view_font.h"
+#include "themes/theme_color.h"
+#include "view/view_font.h"
 
 #include <QAbstractButton>
 #include <QColor>
