@@ -57,6 +57,9 @@ class MockScenarioController final : public std::enable_shared_from_this<MockSce
   [[nodiscard]] Subscription subscribeSelectedScenarioID(std::function<void(const QString&)> handler) {
     return selectedScenarioID_.subscribe(std::move(handler));
   }
+  [[nodiscard]] Subscription subscribeToastMessage(std::function<void(const std::optional<QString>&)> handler) {
+    return toastMessage_.subscribe(std::move(handler));
+  }
   // Calls `changed` after every publication a redraw shows. Keep the subscriptions as long as the view.
   [[nodiscard]] std::vector<Subscription> observe(std::function<void()> changed);
 

@@ -1,14 +1,15 @@
 // The lab's views and its host: palettes per appearance, the layout around the real surface, the pickers,
 // the toast's leaving, and how the panel is sized and shown.
-#include "devtools/mock_scenario_lab_widget.h"
+#include "devtools/mock_scenario_lab.h"
 
 #include "platform/dispatch/manual_executor.h"
 #include "support/fakes/fake_key_event_monitor.h"
 #include "view/layout_tree.h"
-#include "view/view_host_widget.h"
 
 #include <QAction>
 #include <QDir>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -105,17 +106,21 @@ class MockScenarioLabTest : public ::testing::Test {
  protected:
   MockScenarioLabTest() { windowManager->panel = panel; }
 
-  std::unique_ptr<MockScenarioLabWidget> makeLab(bool withPanel = true) {
+  std::unique_ptr<MockScenarioLab> makeLab(bool withPanel = true) {
     if (!withPanel) windowManager->panel.reset();
-    return std::make_unique<MockScenarioLabWidget>(MockScenarioLabWidget::Environment{
+    return std::make_unique<MockScenarioLab>(MockScenarioLab::Environment{
         .executor = &executor, .keyEventMonitor = &monitor, .icons = nullptr, .windowManager = windowManager});
   }
-  LayoutTree layout(MockScenarioLabWidget& lab) {
-    executor.runUntilIdle();
-    return LayoutTree(lab.host()->root(), QSizeF(kMockScenarioLabWidth, kMockScenarioLabHeight));
+  // What a host draws now: the lab's root in its environment, with animations on virtual time.
+  View root(MockScenarioLab& lab) {
+    SwitcherViewEnvironment env;
+    env.animations = &animations;
+    return lab.body(env);
   }
+  LayoutTree layout(MockScenarioLab& lab) { return LayoutTree(root(lab), QSizeF(kMockScenarioLabWidth, kMockScenarioLabHeight)); }
 
   ManualExecutor executor;
+  AnimationDriver animations{[this] { return std::chrono::duration<double>(executor.now().time_since_epoch()).count(); }};
   test::FakeKeyEventMonitor monitor;
   std::shared_ptr<RecordingPanel> panel = std::make_shared<RecordingPanel>();
   std::shared_ptr<RecordingWindowManager> windowManager = std::make_shared<RecordingWindowManager>();
@@ -181,7 +186,7 @@ TEST_F(MockScenarioLabTest, TheRealSurfaceSitsUnderTheToolbarWithNoPermissionNot
 
   const QString dir = QStringLiteral(QUORVIX_TEST_OUTPUT_DIR "/mock_lab");
   ASSERT_TRUE(QDir().mkpath(dir));
-  EXPECT_TRUE(renderToImage(lab->host()->root(), QSizeF(1192, 752), 2).save(dir + QStringLiteral("/light-selected.png")));
+  EXPECT_TRUE(renderToImage(root(*lab), QSizeF(1192, 752), 2).save(dir + QStringLiteral("/light-selected.png")));
 }
 
 TEST_F(MockScenarioLabTest, PickersChangeTheAppearanceAndTheScenario) {
@@ -228,15 +233,38 @@ TEST_F(MockScenarioLabTest, TheToastShowsAtOnceAndLeavesUpwardsWhileFading) {
   EXPECT_DOUBLE_EQ(toast.opacity, 1.0);
 
   executor.advanceBy(2200ms);  // the controller drops the message; the toast begins to leave
+  ASSERT_TRUE(layout(*lab).find(QStringLiteral("lab-toast")));
   executor.advanceBy(100ms);
   tree = layout(*lab);
   ASSERT_TRUE(tree.find(QStringLiteral("lab-toast")));
   EXPECT_GT(tree.find(QStringLiteral("lab-toast"))->opacity, 0.0);
   EXPECT_LT(tree.find(QStringLiteral("lab-toast"))->opacity, 1.0);
+  EXPECT_TRUE(animations.isAnimating());
 
-  executor.advanceBy(200ms);
+  executor.advanceBy(100ms);
   EXPECT_FALSE(layout(*lab).find(QStringLiteral("lab-toast")));
-  EXPECT_EQ(executor.pendingTimerCount(), 0u) << "no frames are drawn once nothing moves";
+  EXPECT_FALSE(animations.isAnimating());
+
+  // A new message shows at once at full opacity.
+  monitor.press(test::typedKey(QStringLiteral("h")));
+  EXPECT_DOUBLE_EQ(layout(*lab).find(QStringLiteral("lab-toast"))->opacity, 1.0);
+}
+
+TEST_F(MockScenarioLabTest, TheSystemAppearanceIsFollowedWithoutARestart) {
+  const QPalette original = QGuiApplication::palette();
+  auto lab = makeLab();
+  int changes = 0;
+  const auto subscriptions = lab->observe([&] { ++changes; });
+  for (const auto& [window, scheme] : {std::pair{QColor(30, 30, 32), ColorScheme::dark},
+                                       std::pair{QColor(236, 236, 238), ColorScheme::light}}) {
+    QPalette palette = original;
+    palette.setColor(QPalette::Window, window);
+    QGuiApplication::setPalette(palette);
+    EXPECT_EQ(lab->systemColorScheme(), scheme);
+    EXPECT_EQ(&lab->view().labEnvironment({}).palette(), &resolvedLabTheme(MockScenarioAppearance::system, scheme));
+  }
+  QGuiApplication::setPalette(original);
+  EXPECT_GE(changes, 2);
 }
 
 TEST_F(MockScenarioLabTest, DestroyingTheLabGivesTheKeysBack) {
