@@ -1,6 +1,8 @@
 #include "app/quorvix_app_delegate.h"
 
 #include "app/themed_switcher_content_view.h"
+#include "devtools/mock_scenario_lab.h"
+#include "devtools/theme_screenshot_exporter.h"
 #include "switcher/switcher_panel.h"
 #include "windows/installed_application_service.h"
 #include "windows/switcher_lifecycle_log.h"
@@ -17,6 +19,16 @@ class EmptyRootView final : public HostedRootView {
 
 // No bundle reads as an empty information dictionary: the version shows as unknown.
 QVariantMap infoDictionary(const MainBundle* bundle) { return bundle ? bundle->info : QVariantMap(); }
+
+class MockScenarioLabRootView final : public HostedRootView {
+ public:
+  explicit MockScenarioLabRootView(std::shared_ptr<MockScenarioLab> lab) : lab_(std::move(lab)) {}
+  View body(const SwitcherViewEnvironment& env) const override { return lab_->body(env); }
+  std::vector<Subscription> observe(std::function<void()> changed) override { return lab_->observe(std::move(changed)); }
+
+ private:
+  std::shared_ptr<MockScenarioLab> lab_;
+};
 
 QString appearanceName(SwitcherColorMode mode) {
   return QString::fromLatin1(mode == SwitcherColorMode::light ? kLightAppearanceName : kDarkAppearanceName);
@@ -174,7 +186,7 @@ void QuorvixAppDelegate::applicationDidFinishLaunching() {
     viewModel()->start();
     windowManager_->hide();
   } else {
-    windowManager_->show();
+    mockLab_->handleAppear();  // the lab loads its scenario, sizes and centres the panel, and shows it
   }
 }
 
@@ -216,14 +228,23 @@ const std::shared_ptr<UpdateService>& QuorvixAppDelegate::updateService() {
 void QuorvixAppDelegate::startUpdaterIfNeeded() { updateService()->startUpdaterIfNeeded(); }
 
 std::shared_ptr<HostedRootView> QuorvixAppDelegate::makeMockLabRootView() {
-  // The mock scenario lab's view joins here with the developer tools.
-  return std::make_shared<EmptyRootView>();
+  mockLab_ = std::make_shared<MockScenarioLab>(MockScenarioLab::Environment{.executor = &platform_.executor,
+                                                                            .keyEventMonitor = platform_.keyEventMonitor,
+                                                                            .icons = platform_.icons,
+                                                                            .windowManager = windowManager_,
+                                                                            .appearance = MockScenarioAppearance::system});
+  return std::make_shared<MockScenarioLabRootView>(mockLab_);
 }
 
-void QuorvixAppDelegate::runThemeScreenshotExport(const QString&) {
-  // Until the exporter joins, the export fails as a missing exporter would.
-  platform_.writeStandardError(QStringLiteral("Failed to export theme screenshots: exporterUnavailable\n"));
-  platform_.exitImmediately(1);
+void QuorvixAppDelegate::runThemeScreenshotExport(const QString& directory) {
+  const ThemeScreenshotExportReport report = quorvix::runThemeScreenshotExport(directory, platform_.icons);
+  if (report.exitStatus != 0) {
+    platform_.writeStandardError(report.standardError);
+    platform_.exitImmediately(report.exitStatus);
+    return;
+  }
+  platform_.writeStandardOutput(report.standardOutput);
+  platform_.application.terminate();
 }
 
 void QuorvixAppDelegate::openSettingsWindow(SettingsSection) {

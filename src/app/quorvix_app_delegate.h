@@ -43,6 +43,8 @@
 
 namespace quorvix {
 
+class MockScenarioLab;
+
 // Everything the shell talks to. Not owned; all of it outlives the delegate.
 struct ShellPlatform {
   Executor& executor;
@@ -58,6 +60,8 @@ struct ShellPlatform {
   const Volumes& volumes;
   EventPoster& eventPoster;
   KeyEventMonitor* keyEventMonitor = nullptr;  // none: the switcher handles no keys
+  // Application icons of the mock lab's and the screenshot export's made-up records; none: a plain symbol.
+  const IconProviding* icons = nullptr;
   FileRoots fileRoots;
   std::shared_ptr<const WindowQuerying> windowQueryService;  // required
   // None: an InstalledApplicationService over `fileRoots`.
@@ -129,6 +133,8 @@ class QuorvixAppDelegate final : public std::enable_shared_from_this<QuorvixAppD
   const GlobalHotkeyManager* hotkeyManager() const { return hotkeyManager_.get(); }
   const OnboardingPresence* onboardingPresence() const { return onboardingPresence_.get(); }
   const StatusBarController* statusBarController() const { return statusBarController_.get(); }
+  // The lab's root in the mock scenario lab mode; null in the other modes.
+  MockScenarioLab* mockScenarioLab() const { return mockLab_.get(); }
 
  private:
   bool isSwitcherVisible() const;
@@ -152,6 +158,7 @@ class QuorvixAppDelegate final : public std::enable_shared_from_this<QuorvixAppD
   std::shared_ptr<UpdateService> updateService_;
   std::unique_ptr<GlobalHotkeyManager> hotkeyManager_;
   std::unique_ptr<StatusBarController> statusBarController_;
+  std::shared_ptr<MockScenarioLab> mockLab_;
   std::optional<Subscription> switcherColorModeCancellable_;
   std::unique_ptr<OnboardingPresence> onboardingPresence_;
   std::optional<Subscription> onboardingSubscription_;

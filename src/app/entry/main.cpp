@@ -19,6 +19,7 @@
 #include "platform/sim/sim_screen_capture.h"
 #include "platform/sim/sim_volumes.h"
 #include "platform/sim/sim_window_server.h"
+#include "switcher_ui/workspace_icon_provider.h"
 #include "windows/accessibility_window_service.h"
 #include "windows/switcher_lifecycle_log.h"
 
@@ -37,9 +38,11 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Quorvix"));
   QApplication::setQuitOnLastWindowClosed(false);
 
-  // A second start asks the running instance to show the switcher, then ends.
+  // A second start asks the running instance to show the switcher, then ends. An export runs beside a
+  // running instance: it neither hands itself over nor takes the reopen channel.
+  const bool exportsOnly = AppLaunchMode::exportDirectory(QApplication::arguments(), QDir::currentPath()).has_value();
   const QString instanceName = QuorvixApp::instanceServerName();
-  if (QuorvixApp::forwardReopenToRunningInstance(instanceName)) return 0;
+  if (!exportsOnly && QuorvixApp::forwardReopenToRunningInstance(instanceName)) return 0;
 
   QtExecutor executor;
   const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -71,7 +74,8 @@ int main(int argc, char** argv) {
   QtApplicationObject applicationObject(panels);
   QtKeyEventMonitor keyEvents;
   QtUsageAnalyticsClient analytics(executor, QuorvixApp::configuredAnalyticsEndpoint());
-  const IconProviding* icons = nullptr;
+  const WorkspaceIconProvider iconProvider(desktop, desktop.fileRoots());
+  const IconProviding* icons = &iconProvider;
   QtSwitcherPanelHost panelHost(panels, icons);
 
   ShellPlatform platform{
@@ -88,6 +92,7 @@ int main(int argc, char** argv) {
       .volumes = volumes,
       .eventPoster = eventPoster,
       .keyEventMonitor = &keyEvents,
+      .icons = icons,
       .fileRoots = desktop.fileRoots(),
       .windowQueryService =
           std::make_shared<AccessibilityWindowService>(WindowQueryPlatform{&windowServer, &accessibility, &symbols}),
@@ -108,7 +113,7 @@ int main(int argc, char** argv) {
       },
   };
   QuorvixApp quorvix(application, panels, QuorvixAppDelegate::create(std::move(platform)));
-  quorvix.listenForReopenRequests(instanceName);
+  if (!exportsOnly) quorvix.listenForReopenRequests(instanceName);
 
   // The visible simulated desktop (normal mode) is created and shown here.
 
