@@ -1,7 +1,5 @@
 #include "launcher/launcher_action.h"
 
-#include "launcher/tilde_expansion.h"
-
 #include <QHashFunctions>
 
 #include <array>
@@ -151,12 +149,12 @@ std::optional<QString> LauncherAction::iconBundleIdentifier() const {
   }
 }
 
-std::optional<QString> LauncherAction::iconPath() const {
-  if (command.type() == CommandType::openFolder) return expandingTildeInPath(command.path());
+std::optional<QString> LauncherAction::iconPath(const FileRoots& roots) const {
+  if (command.type() == CommandType::openFolder) return roots.expandTilde(command.path());
   if (command.type() == CommandType::openTarget &&
       command.destination().type() == DestinationType::systemDefault &&
       command.target().type() != TargetType::url) {
-    return expandingTildeInPath(command.target().path());
+    return roots.expandTilde(command.target().path());
   }
   return std::nullopt;
 }

@@ -1,6 +1,8 @@
 // A lettered launcher action and the command it carries: plain values, compared and hashed field by field.
 #pragma once
 
+#include "platform/file_roots.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -155,9 +157,9 @@ struct LauncherAction {
 
   // The application whose icon stands for this action, from the command.
   std::optional<QString> iconBundleIdentifier() const;
-  // The file or folder whose icon stands for this action, "~" expanded; only for targets opened with the
-  // system default.
-  std::optional<QString> iconPath() const;
+  // The file or folder whose icon stands for this action, "~" expanded against `roots` (the same
+  // expansion the action service opens it with); only for targets opened with the system default.
+  std::optional<QString> iconPath(const FileRoots& roots) const;
 
   bool operator==(const LauncherAction&) const = default;
 };

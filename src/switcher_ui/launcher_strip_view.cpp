@@ -92,7 +92,7 @@ View launcherTile(const SwitcherViewEnvironment& env, const LauncherItem& launch
 
 View actionChip(const SwitcherViewEnvironment& env, const LauncherAction& action, std::function<void()> onTap) {
   const SwitcherTheme& t = env.palette();
-  const LauncherIcon icon{action.systemImage, action.iconBundleIdentifier(), std::nullopt, action.iconPath(), 14,
+  const LauncherIcon icon{action.systemImage, action.iconBundleIdentifier(), std::nullopt, action.iconPath(env.fileRoots), 14,
                           env.color(t.secondaryText)};
   return HStack(VerticalAlignment::center, 7,
                 {shortcutPill(env, action.shortcut, false), icon.body(env),

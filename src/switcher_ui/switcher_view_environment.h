@@ -2,6 +2,7 @@
 // resolve against, the icon source and the animation driver.
 #pragma once
 
+#include "platform/file_roots.h"
 #include "switcher_ui/icon_providing.h"
 #include "themes/switcher_theme.h"
 #include "view/animation_driver.h"
@@ -14,6 +15,8 @@ struct SwitcherViewEnvironment {
   ThemeAppearance appearance;
   const IconProviding* icons = nullptr;  // none: every lookup finds nothing
   AnimationDriver* animations = nullptr;  // none: transitions show their end state
+  // Where "~" of a launcher action's path leads: the platform's, as the action service has it.
+  FileRoots fileRoots = FileRoots::system();
 
   const SwitcherTheme& palette() const { return *theme; }
   ViewColor color(const ThemeColor& c) const { return viewColor(c, appearance); }

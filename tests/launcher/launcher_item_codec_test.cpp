@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QJsonArray>
 #include <QSet>
 
@@ -192,7 +191,9 @@ TEST(LauncherItemCodecTest, EqualityAndHashingCompareEveryField) {
 }
 
 TEST(LauncherActionTest, IconBundleIdentifierAndIconPath) {
-  const QString home = QDir::homePath();
+  // The platform's home folder, which is not the host's: the action service opens the same path.
+  const FileRoots roots{QStringLiteral("/tmp/desktop"), QStringLiteral("/Users/demo")};
+  const QString home = roots.homeDirectory;
   const struct {
     Command command;
     std::optional<QString> bundle;
@@ -218,7 +219,7 @@ TEST(LauncherActionTest, IconBundleIdentifierAndIconPath) {
   for (const auto& c : cases) {
     const LauncherAction action = makeAction("a", c.command);
     EXPECT_EQ(action.iconBundleIdentifier(), c.bundle) << ::testing::PrintToString(c.command);
-    EXPECT_EQ(action.iconPath(), c.path) << ::testing::PrintToString(c.command);
+    EXPECT_EQ(action.iconPath(roots), c.path) << ::testing::PrintToString(c.command);
   }
 }
 

@@ -179,5 +179,20 @@ TEST(LauncherStripTest, IconsTryTheApplicationThenTheNamedImageThenTheFileThenTh
   EXPECT_EQ(found[1].frame.size(), QSizeF(22, 22));
 }
 
+TEST(LauncherStripTest, AnActionsFileIconIsLookedUpUnderThePlatformsHomeFolder) {
+  FakeIconProvider icons;
+  icons.files["/Users/demo/Documents"] = solidImage(Qt::blue);
+  SwitcherViewEnvironment env = kEnv;
+  env.icons = &icons;
+  env.fileRoots = {QStringLiteral("/tmp/desktop"), QStringLiteral("/Users/demo")};
+  using Command = LauncherAction::Command;
+  const QList<LauncherAction> actions{
+      action("a", "Documents",
+             Command::openTarget(LauncherAction::OpenTarget::folder(QStringLiteral("~/Documents")),
+                                 LauncherAction::OpenTargetDestination::systemDefault()))};
+  Strip(QList<LauncherItem>{slot("one", "1", actions)}, QStringLiteral("one")).tree(env);
+  EXPECT_NE(std::find(icons.lookups.begin(), icons.lookups.end(), "file:/Users/demo/Documents"), icons.lookups.end());
+}
+
 }  // namespace
 }  // namespace quorvix
