@@ -1,5 +1,6 @@
 #include "windows/switcher_lifecycle_log.h"
 
+#include "platform/qt_log_sink.h"
 #include "windows/switcher_window_controlling.h"
 
 #include <cmath>
@@ -50,11 +51,12 @@ void logSwitcherLifecycle(const QString& text) {
   Logger logger;
   {
     std::lock_guard lock(state.mutex);
-    if (!state.sink) return;
     if (!state.logger) {
+      // Until the shell installs a sink, failures still reach Qt's log rather than nowhere.
+      std::shared_ptr<LogSink> sink = state.sink ? state.sink : std::make_shared<QtLogSink>();
       const QString subsystem = state.mainBundleIdentifier.isEmpty() ? QString::fromLatin1(kDefaultLogSubsystem)
                                                                      : state.mainBundleIdentifier;
-      state.logger.emplace(state.sink, subsystem, QString::fromLatin1(kSwitcherLifecycleCategory));
+      state.logger.emplace(std::move(sink), subsystem, QString::fromLatin1(kSwitcherLifecycleCategory));
     }
     logger = *state.logger;
   }

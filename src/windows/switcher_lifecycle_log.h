@@ -23,7 +23,7 @@ bool passesSwitcherLifecycleFilter(QStringView text);
 void logSwitcherLifecycle(const QString& text);
 
 // Where passing texts go, under the subsystem mainBundleIdentifier (or "Quorvix" when empty). Installed
-// once at start; until then passing texts have nowhere to go and are dropped. Any thread.
+// once at start; until then, and after setting none, they go to the Qt log under "Quorvix". Any thread.
 void setSwitcherLifecycleLogSink(std::shared_ptr<LogSink> sink, const QString& mainBundleIdentifier = {});
 
 // "Module.Class#0x… visible=… key=… main=… frame=x,y,w,h". Main thread only.

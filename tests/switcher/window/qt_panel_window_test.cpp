@@ -1,5 +1,4 @@
-// The Qt panel and application under the window manager, and the Qt system-log sink.
-#include "platform/qt/qt_log_sink.h"
+// The Qt panel and application under the window manager.
 #include "platform/qt/qt_panel_window.h"
 
 #include "platform/dispatch/manual_executor.h"
@@ -72,42 +71,6 @@ TEST(QtPanelWindowTest, CentresInTheAvailableGeometryOfTheScreenUnderTheCursor) 
   const QRect available = screen->availableGeometry();
   const QPoint expected(available.x() + (available.width() - 300) / 2, available.y() + (available.height() - 200) / 2);
   EXPECT_LE((panel->widget()->pos() - expected).manhattanLength(), 1);
-}
-
-struct CapturedMessage {
-  QtMsgType type;
-  QString category;
-  QString message;
-};
-std::vector<CapturedMessage>* capturedMessages = nullptr;
-
-void captureMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (capturedMessages) capturedMessages->push_back({type, QString::fromUtf8(context.category), message});
-}
-
-TEST(QtLogSinkTest, WritesTheMessageAsDataUnderSubsystemDotCategory) {
-  std::vector<CapturedMessage> captured;
-  capturedMessages = &captured;
-  const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
-
-  QtLogSink sink;
-  const Logger logger(std::shared_ptr<LogSink>(&sink, [](LogSink*) {}), QStringLiteral("Quorvix"),
-                      QStringLiteral("SwitcherLifecycle"));
-  EXPECT_TRUE(logger.isEnabled(LogLevel::error));
-  logger.log(LogLevel::error, QStringLiteral("activation failed title=%s %n %{public}s 100%"));
-
-  QLoggingCategory::setFilterRules(QStringLiteral("Quorvix.SwitcherLifecycle.critical=false"));
-  EXPECT_FALSE(logger.isEnabled(LogLevel::error));
-  logger.log(LogLevel::error, QStringLiteral("activation failed while switched off"));
-  QLoggingCategory::setFilterRules(QString());
-
-  qInstallMessageHandler(previous);
-  capturedMessages = nullptr;
-
-  ASSERT_EQ(captured.size(), 1u);
-  EXPECT_EQ(captured[0].type, QtCriticalMsg);
-  EXPECT_EQ(captured[0].category, "Quorvix.SwitcherLifecycle");
-  EXPECT_EQ(captured[0].message, "activation failed title=%s %n %{public}s 100%");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/dispatch/manual_executor.h"
 #include "support/fakes/capture_log_sink.h"
 #include "support/fakes/fake_panel_window.h"
+#include "support/qt_message_capture.h"
 #include "switcher/switcher_panel.h"
 #include "switcher/switcher_window_manager.h"
 
@@ -85,6 +86,25 @@ TEST_F(SwitcherLifecycleLogTest, CallableFromAnyThread) {
   }
   for (auto& thread : threads) thread.join();
   EXPECT_EQ(sink->records().size(), 200u);
+}
+
+TEST_F(SwitcherLifecycleLogTest, WithNoSinkInstalledFailuresGoToTheQtLogUnderQuorvix) {
+  std::vector<test::CapturedQtMessage> captured;
+  {
+    test::QtMessageCapture capture;
+    setSwitcherLifecycleLogSink(nullptr);
+    logSwitcherLifecycle(QStringLiteral("activation space switch failed targetSpaceID=7 windowID=0"));
+    logSwitcherLifecycle(QStringLiteral("hotkey ignored because of debounce"));
+    setSwitcherLifecycleLogSink(sink);  // from now on only the installed sink
+    logSwitcherLifecycle(QStringLiteral("activation result verified=false path=exact-id"));
+    captured = capture.messages;
+  }
+
+  ASSERT_EQ(captured.size(), 1u);
+  EXPECT_EQ(captured[0].type, QtCriticalMsg);
+  EXPECT_EQ(captured[0].category, "Quorvix.SwitcherLifecycle");
+  EXPECT_EQ(captured[0].message, "activation space switch failed targetSpaceID=7 windowID=0");
+  EXPECT_EQ(sink->messages(), std::vector<QString>{"activation result verified=false path=exact-id"});
 }
 
 TEST(SwitcherStateDescriptionTest, DescribesWindowsAndTheSwitcher) {

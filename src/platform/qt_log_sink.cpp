@@ -1,4 +1,4 @@
-#include "platform/qt/qt_log_sink.h"
+#include "platform/qt_log_sink.h"
 
 #include <QMessageLogger>
 
