@@ -45,6 +45,14 @@ const ApplicationState* DesktopState::frontmostApplication() const {
   return findIn(applications, [](const ApplicationState& a) { return a.active; });
 }
 
+bool DesktopState::isOnCurrentSpace(const WindowState& window) const {
+  if (window.spaces.empty()) return true;
+  return std::any_of(window.spaces.begin(), window.spaces.end(), [this](SpaceID space) {
+    const DisplayState* display = findDisplayOfSpace(space);
+    return display && display->currentSpace == space;
+  });
+}
+
 bool DesktopState::setFrontmost(ProcessID pid) {
   if (!findApplication(pid)) return false;
   for (auto& app : applications) app.active = app.pid == pid;

@@ -124,6 +124,8 @@ struct DesktopState {
   const DisplayState* findDisplayOfSpace(SpaceID space) const;
   const InstalledBundleState* findBundle(const QString& bundleIdentifier) const;
   const ApplicationState* frontmostApplication() const;
+  // One of the window's Spaces is current on its display; a window listed under no Space counts as on it.
+  bool isOnCurrentSpace(const WindowState& window) const;
   // Makes this application the only active one; false when no such process runs.
   bool setFrontmost(ProcessID pid);
 };

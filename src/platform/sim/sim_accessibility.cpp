@@ -439,15 +439,24 @@ AXError SimAccessibility::copyElementAtPosition(const AXUIElement& application, 
   if (!trusted) return AXError::apiDisabled;
   if (const auto timedOut = messagingDelay(*sim)) return *timedOut;
   const QPointF point(x, y);
-  std::optional<std::pair<ProcessID, WindowNumber>> hit = desktop_.withState(
-      [&](const DesktopState& state) -> std::optional<std::pair<ProcessID, WindowNumber>> {
-        for (const WindowState& window : state.windows)
-          if (!window.minimized && window.accessibilityFrame &&
-              window.accessibilityFrame->contains(point))
-            return std::make_pair(window.ownerPID, window.number);
-        return std::nullopt;
-      });
-  if (!hit) return AXError::noValue;
+  // Only the element's own application is hit-tested, and only where its windows are on screen: not
+  // minimized, on a current Space, the application not hidden. Other owners' windows in front do not count.
+  const ProcessID pid = sim->pid;
+  std::optional<WindowNumber> hitWindow;
+  const AXError answer = desktop_.withState([&](const DesktopState& state) {
+    const ApplicationState* application = state.findApplication(pid);
+    if (!application) return AXError::cannotComplete;
+    if (application->hidden) return AXError::noValue;
+    for (const WindowState& window : state.windows) {
+      if (window.ownerPID != pid || window.minimized || !window.accessibilityFrame ||
+          !window.accessibilityFrame->contains(point) || !state.isOnCurrentSpace(window))
+        continue;
+      hitWindow = window.number;
+      return AXError::success;
+    }
+    return AXError::noValue;
+  });
+  if (answer != AXError::success) return answer;
   // The deepest child of that window under the point.
   std::lock_guard lock(faultsMutex_);
   const auto depthOf = [&](std::uint64_t id) {
@@ -460,11 +469,11 @@ AXError SimAccessibility::copyElementAtPosition(const AXUIElement& application, 
   int bestDepth = 0;
   for (const auto& [id, entry] : children_) {
     const SimChildElementInfo& info = entry.second;
-    if (info.window != hit->second || !info.frame || !info.frame->contains(point)) continue;
+    if (info.window != *hitWindow || !info.frame || !info.frame->contains(point)) continue;
     if (const int depth = depthOf(id); depth > bestDepth) best = id, bestDepth = depth;
   }
-  element = best ? AXUIElement(std::make_shared<const SimAXElement>(SimAXElement::Kind::child, hit->first, hit->second, best))
-                 : windowElement(hit->first, hit->second);
+  element = best ? AXUIElement(std::make_shared<const SimAXElement>(SimAXElement::Kind::child, pid, *hitWindow, best))
+                 : windowElement(pid, *hitWindow);
   return AXError::success;
 }
 

@@ -31,11 +31,7 @@ bool bringWindowForward(DesktopState& state, WindowNumber number) {
   std::rotate(state.windows.begin(), found, found + 1);
   const WindowState& window = state.windows.front();
   state.setFrontmost(window.ownerPID);
-  if (window.spaces.empty()) return true;
-  for (SpaceID space : window.spaces) {
-    const DisplayState* display = state.findDisplayOfSpace(space);
-    if (display && display->currentSpace == space) return true;
-  }
+  if (state.isOnCurrentSpace(window)) return true;
   if (DisplayState* display = state.findDisplayOfSpace(window.spaces.front()))
     display->currentSpace = window.spaces.front();
   return true;

@@ -216,8 +216,9 @@ TEST_F(WriteSide, WritesAnswerAsTheSystemDoes) {
   EXPECT_EQ(h.accessibility.performAction(window, kAXRaiseAction), AXError::apiDisabled);
 }
 
-TEST_F(WriteSide, ElementAtPositionIsTheDeepestChildOfTheFrontWindow) {
+TEST_F(WriteSide, ElementAtPositionIsTheDeepestChildOfTheApplicationsWindowThere) {
   const AXUIElement app = SimAccessibility::applicationElement(500);
+  h.state([](sim::DesktopState& s) { s.displays[0].currentSpace = 11; });  // 502's Space
   const AXUIElement toolbar = h.accessibility.addChildElement(
       {.window = 502, .role = QStringLiteral("AXToolbar"), .frame = QRectF(100, 100, 800, 60)});
   const auto toolbarID = static_cast<const sim::SimAXElement&>(*toolbar).child;
@@ -236,14 +237,41 @@ TEST_F(WriteSide, ElementAtPositionIsTheDeepestChildOfTheFrontWindow) {
 
   ASSERT_EQ(h.accessibility.copyElementAtPosition(app, 500, 500, hit), AXError::success);
   EXPECT_EQ(SimAccessibility::windowNumberOf(hit), 502u);
-  // The front window wins, whoever owns it.
-  ASSERT_EQ(h.accessibility.copyElementAtPosition(app, 120, 120, hit), AXError::success);
-  EXPECT_EQ(SimAccessibility::windowNumberOf(hit), 601u);
   EXPECT_EQ(h.accessibility.copyElementAtPosition(app, 3000, 900, hit), AXError::noValue);
 
   // Once its window is gone, the child is stale.
   h.state([](sim::DesktopState& s) { std::erase_if(s.windows, [](const auto& w) { return w.number == 502; }); });
   EXPECT_EQ(h.accessibility.copyAttributeValue(button, kAXRoleAttribute, value), AXError::invalidUIElement);
+}
+
+TEST_F(WriteSide, ElementAtPositionAnswersOnlyForTheApplicationsWindowsOnScreen) {
+  const AXUIElement writer = SimAccessibility::applicationElement(500);
+  const AXUIElement other = SimAccessibility::applicationElement(600);
+  // Other's window 601 lies in front of Writer's 501, on the same current Space.
+  h.state([](sim::DesktopState& s) { s.findWindow(601)->accessibilityFrame = QRectF(800, 400, 400, 300); });
+  const auto hitWindow = [&](const AXUIElement& application, QPointF point) -> std::optional<sim::WindowNumber> {
+    AXUIElement hit;
+    if (h.accessibility.copyElementAtPosition(application, float(point.x()), float(point.y()), hit) != AXError::success)
+      return std::nullopt;
+    return SimAccessibility::windowNumberOf(hit);
+  };
+  const QPointF overlap(1000, 600), quarterly(500, 300);
+  EXPECT_EQ(hitWindow(writer, overlap), 501u) << "another owner's window in front does not count";
+  EXPECT_EQ(hitWindow(other, overlap), 601u);
+  EXPECT_EQ(hitWindow(writer, quarterly), std::nullopt) << "502 is on another Space";
+  h.state([](sim::DesktopState& s) { s.displays[0].currentSpace = 11; });
+  EXPECT_EQ(hitWindow(writer, quarterly), 502u);
+  EXPECT_EQ(hitWindow(writer, overlap), std::nullopt) << "501 is now on another Space";
+  h.state([](sim::DesktopState& s) { s.findWindow(502)->minimized = true; });
+  EXPECT_EQ(hitWindow(writer, quarterly), std::nullopt);
+  h.state([](sim::DesktopState& s) {
+    s.findWindow(502)->minimized = false;
+    s.findApplication(500)->hidden = true;
+  });
+  AXUIElement hit;
+  EXPECT_EQ(h.accessibility.copyElementAtPosition(writer, 500, 300, hit), AXError::noValue) << "hidden";
+  EXPECT_EQ(h.accessibility.copyElementAtPosition(SimAccessibility::applicationElement(999), 500, 300, hit),
+            AXError::cannotComplete);
 }
 
 TEST_F(WriteSide, UnresponsiveProcessesTimeOutOnTheVirtualClock) {
