@@ -39,6 +39,11 @@ void unlist(ActivationHarness& h, sim::WindowNumber number) {
   h.state([&](sim::DesktopState& s) { s.findWindow(number)->accessibilityListed = false; });
 }
 
+// Window 502 on screen: its Space 11 current, as once the activation has brought it forward.
+void show502(ActivationHarness& h) {
+  h.state([](sim::DesktopState& s) { s.displays[0].currentSpace = 11; });
+}
+
 TEST(ActivationTargetSearch, PathsByCase) {
   const AXUIElement element501 = SimAccessibility::windowElement(500, 501);
   const AXUIElement element502 = SimAccessibility::windowElement(500, 502);
@@ -69,18 +74,27 @@ TEST(ActivationTargetSearch, PathsByCase) {
        record(std::nullopt, nullptr, shifted4, "Untitled"), ActivationTargetPath::firstFallback, 501},
       {"the hit test finds an unlisted window through a button's AXWindow",
        [](ActivationHarness& h) {
+         show502(h);
          unlist(h, 502);
          h.accessibility.addChildElement({.window = 502, .frame = kQuarterlyFrame});
        },
        record(std::nullopt, nullptr, kQuarterlyFrame, "Untitled"), ActivationTargetPath::hitTest, 502},
+      {"the hit test meets nothing of a window on another Space",
+       [](ActivationHarness& h) {
+         unlist(h, 502);
+         h.accessibility.addChildElement({.window = 502, .frame = kQuarterlyFrame});
+       },
+       record(std::nullopt, nullptr, kQuarterlyFrame, "Untitled"), ActivationTargetPath::firstFallback, 501},
       {"the climb reaches the window seven levels up",
        [](ActivationHarness& h) {
+         show502(h);
          unlist(h, 502);
          nestChildren(h, 7);
        },
        record(std::nullopt, nullptr, kQuarterlyFrame, "Untitled"), ActivationTargetPath::hitTest, 502},
       {"the climb gives up below a window eight levels up",
        [](ActivationHarness& h) {
+         show502(h);
          unlist(h, 502);
          nestChildren(h, 8);
        },
