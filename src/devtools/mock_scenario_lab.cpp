@@ -1,10 +1,7 @@
 #include "devtools/mock_scenario_lab.h"
 
-#include <QAction>
-#include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QPalette>
 
 namespace quorvix {
@@ -51,10 +48,7 @@ MockScenarioLab::MockScenarioLab(Environment environment)
   }));
 }
 
-MockScenarioLab::~MockScenarioLab() {
-  subscriptions_.clear();
-  delete menu_.data();
-}
+MockScenarioLab::~MockScenarioLab() { subscriptions_.clear(); }
 
 MockScenarioLabView MockScenarioLab::view() {
   MockScenarioLabView view;
@@ -62,7 +56,10 @@ MockScenarioLabView MockScenarioLab::view() {
   view.appearance = appearance_.get();
   view.systemColorScheme = systemScheme_.get();
   view.onAppearanceChange = [this](MockScenarioAppearance appearance) { setAppearance(appearance); };
-  view.onScenarioPickerTap = [this] { showScenarioMenu(); };
+  view.onScenarioPickerTap = [this] { setScenarioMenuOpen(!isScenarioMenuOpen()); };
+  view.isScenarioMenuOpen = scenarioMenuOpen_.get();
+  view.onScenarioChoose = [this](const QString& id) { chooseScenario(id); };
+  view.onScenarioMenuDismiss = [this] { setScenarioMenuOpen(false); };
   view.toastText = toastText_;
   view.toastKey = QStringLiteral("lab-toast-") + QString::number(toastSerial_);
   view.isToastShown = isToastShown_;
@@ -76,6 +73,9 @@ std::vector<Subscription> MockScenarioLab::observe(std::function<void()> changed
     if (*live) changed();
   }));
   subscriptions.push_back(systemScheme_.subscribe([changed, live](const ColorScheme&) {
+    if (*live) changed();
+  }));
+  subscriptions.push_back(scenarioMenuOpen_.subscribe([changed, live](const bool&) {
     if (*live) changed();
   }));
   *live = true;
@@ -115,22 +115,9 @@ void MockScenarioLab::fixPanel() {
   windowManager_->positionOnMouseScreen(*window);
 }
 
-QMenu* MockScenarioLab::scenarioMenu() const { return menu_; }
-
-void MockScenarioLab::showScenarioMenu() {
-  if (!menu_) menu_ = new QMenu();
-  menu_->clear();
-  for (const MockScenarioOption& option : controller_->scenarioOptions()) {
-    QAction* action = menu_->addAction(option.title);  // shown as given, never translated
-    action->setCheckable(true);
-    action->setChecked(option.id == controller_->selectedScenarioID());
-    const QString id = option.id;
-    const std::weak_ptr<MockScenarioController> weak = controller_;
-    QObject::connect(action, &QAction::triggered, menu_, [weak, id] {
-      if (const auto controller = weak.lock()) controller->setSelectedScenarioID(id);
-    });
-  }
-  menu_->popup(QCursor::pos());
+void MockScenarioLab::chooseScenario(const QString& scenarioID) {
+  setScenarioMenuOpen(false);
+  controller_->setSelectedScenarioID(scenarioID);
 }
 
 }  // namespace quorvix

@@ -1,17 +1,14 @@
 // The mock scenario lab as a panel's root: owns its controller and appearance choice, follows the toast
-// for its leaving animation and the system's colour scheme, shows the scenario menu, and sizes and shows
-// the panel when it appears. Any host that rebuilds a view on change can show it.
+// for its leaving animation and the system's colour scheme, opens and closes the scenario list, and sizes
+// and shows the panel when it appears. Any host that rebuilds a view on change can show it.
 #pragma once
 
 #include "devtools/mock_scenario_lab_view.h"
 #include "windows/switcher_window_controlling.h"
 
-#include <QPointer>
-
 #include <memory>
 #include <vector>
 
-class QMenu;
 class QObject;
 
 namespace quorvix {
@@ -50,9 +47,10 @@ class MockScenarioLab final {
   void handleDisappear();
   // Fixes the panel's size and centres it under the mouse, without showing it.
   void handleScenarioChange();
-  // The scenario pop-up's menu, at the pointer.
-  void showScenarioMenu();
-  QMenu* scenarioMenu() const;
+  bool isScenarioMenuOpen() const { return scenarioMenuOpen_.get(); }
+  void setScenarioMenuOpen(bool open) { scenarioMenuOpen_.set(open); }
+  // Closes the list and assigns the scenario, which loads it.
+  void chooseScenario(const QString& scenarioID);
 
  private:
   void followToast(const std::optional<QString>& message);
@@ -62,8 +60,8 @@ class MockScenarioLab final {
   std::shared_ptr<MockScenarioController> controller_;
   Published<MockScenarioAppearance> appearance_;
   Published<ColorScheme> systemScheme_;
+  Published<bool> scenarioMenuOpen_{false};
   std::unique_ptr<QObject> paletteWatcher_;
-  QPointer<QMenu> menu_;
   std::vector<Subscription> subscriptions_;
   QString lastScenarioID_;
   std::optional<QString> toastText_;

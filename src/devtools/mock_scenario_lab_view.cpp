@@ -117,6 +117,35 @@ View MockScenarioToolbar::body(const SwitcherViewEnvironment& env) const {
       .tag(QStringLiteral("lab-toolbar"));
 }
 
+View MockScenarioMenu::body(const SwitcherViewEnvironment& env) const {
+  const SwitcherTheme& t = env.palette();
+  std::vector<View> rows;
+  for (const MockScenarioOption& option : scenarioOptions) {
+    const bool isSelected = option.id == selectedScenarioID;
+    View row = HStack(VerticalAlignment::center, 8,
+                      {Text(option.title)
+                           .font(ViewFont::system(12, isSelected ? FontWeight::semibold : FontWeight::regular))
+                           .foreground(env.color(t.primaryText))
+                           .lineLimit(1),
+                       Spacer()})
+                   .padding(Edges::horizontal, 10)
+                   .frame({.maxWidth = kInfinity, .minHeight = 26});
+    if (isSelected) row = row.background(RoundedRectangle(6).fill(env.color(t.primaryText.opacity(0.14))));
+    const QString id = option.id;
+    rows.push_back(row.onTap([onChoose = onChoose, id] {
+                        if (onChoose) onChoose(id);
+                      })
+                       .tag(QStringLiteral("lab-scenario-option")));
+  }
+  return VStack(HorizontalAlignment::leading, 0, std::move(rows))
+      .padding(4)
+      .background(ZStack({RoundedRectangle(8).fill(env.color(t.labGradientBottom)),
+                          RoundedRectangle(8).fill(env.color(t.toolbarBackground))}))
+      .overlay(RoundedRectangle(8).stroke(env.color(t.toolbarBorder), 1))
+      .shadow(ViewColor::black().opacity(0.2), 12, 0, 4)
+      .tag(QStringLiteral("lab-scenario-menu"));
+}
+
 View MockScenarioToast::body(const SwitcherViewEnvironment& env) const {
   const SwitcherTheme& t = env.palette();
   return Text(message)
@@ -173,6 +202,20 @@ View MockScenarioLabView::body(const SwitcherViewEnvironment& outer) const {
                            .background(LinearGradient({env.color(t.labGradientTop), env.color(t.labGradientBottom)},
                                                       UnitPoint::topLeading, UnitPoint::bottomTrailing));
   std::vector<View> layers{content};
+  if (isScenarioMenuOpen) {
+    // Under the pop-up button: the toolbar's own layout, invisible, places the list.
+    const MockScenarioMenu menu{controller->selectedScenarioID(), controller->scenarioOptions(), onScenarioChoose};
+    layers.push_back(Rectangle()
+                         .fill(ViewColor::clear())
+                         .onTap([dismiss = onScenarioMenuDismiss] {
+                           if (dismiss) dismiss();
+                         })
+                         .tag(QStringLiteral("lab-scenario-menu-dismiss")));
+    layers.push_back(VStack(HorizontalAlignment::trailing, 4,
+                            {toolbar.body(env).opacity(0).allowsHitTesting(false),
+                             menu.body(env).frame({.width = 320}).padding(Edges::trailing, 14), Spacer()})
+                         .padding(16));
+  }
   if (toastText) {
     // Leaves upwards past the top edge while it fades.
     const double shown = env.transition(toastKey, isToastShown);

@@ -2,7 +2,8 @@
 // surface fed from a MockScenarioController, and the controller's toast over the top edge.
 //
 // Tags: "mock-lab", "lab-toolbar", "lab-title", "lab-subtitle", "lab-appearance-picker",
-// "lab-appearance-<raw value>", "lab-scenario-picker", "lab-toast".
+// "lab-appearance-<raw value>", "lab-scenario-picker", "lab-scenario-menu", "lab-scenario-option" (one per
+// scenario), "lab-scenario-menu-dismiss", "lab-toast".
 #pragma once
 
 #include "devtools/mock_scenario_controller.h"
@@ -38,8 +39,17 @@ struct MockScenarioToolbar {
   QList<MockScenarioOption> scenarioOptions;
   MockScenarioAppearance appearance = MockScenarioAppearance::system;
   std::function<void(MockScenarioAppearance)> onAppearanceChange;
-  // The scenario pop-up was clicked; the host shows the menu under the node tagged "lab-scenario-picker".
   std::function<void()> onScenarioPickerTap;
+
+  View body(const SwitcherViewEnvironment& env) const;
+};
+
+// The scenario pop-up's list, drawn in the panel under its button: a menu in a window of its own would
+// count as another window becoming key, and the lab's monitor takes the keys a menu would need.
+struct MockScenarioMenu {
+  QString selectedScenarioID;
+  QList<MockScenarioOption> scenarioOptions;
+  std::function<void(const QString&)> onChoose;
 
   View body(const SwitcherViewEnvironment& env) const;
 };
@@ -56,6 +66,9 @@ struct MockScenarioLabView {
   ColorScheme systemColorScheme = ColorScheme::dark;
   std::function<void(MockScenarioAppearance)> onAppearanceChange;
   std::function<void()> onScenarioPickerTap;
+  bool isScenarioMenuOpen = false;
+  std::function<void(const QString&)> onScenarioChoose;
+  std::function<void()> onScenarioMenuDismiss;  // a click anywhere off the open list
   // The toast as the host animates it: the text stays while it leaves; `toastKey` names one showing.
   std::optional<QString> toastText;
   QString toastKey;

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QPalette>
-#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -196,19 +195,39 @@ TEST_F(MockScenarioLabTest, PickersChangeTheAppearanceAndTheScenario) {
   ASSERT_TRUE(tree.tap(tree.find(QStringLiteral("lab-appearance-lean"))->frame.center()));
   EXPECT_EQ(lab->appearance(), MockScenarioAppearance::lean);
 
+  // The pop-up's list opens under its button, over the surface; a click off it closes it unchanged.
   tree = layout(*lab);
-  ASSERT_TRUE(tree.tap(tree.find(QStringLiteral("lab-scenario-picker"))->frame.center()));
-  QMenu* menu = lab->scenarioMenu();
+  const QRectF picker = tree.find(QStringLiteral("lab-scenario-picker"))->frame;
+  ASSERT_TRUE(tree.tap(picker.center()));
+  tree = layout(*lab);
+  const std::optional<TaggedNode> menu = tree.find(QStringLiteral("lab-scenario-menu"));
   ASSERT_TRUE(menu);
-  const QList<QAction*> actions = menu->actions();
-  ASSERT_EQ(actions.size(), 7);
-  EXPECT_TRUE(actions.front()->isChecked());
-  EXPECT_EQ(actions.at(3)->text(), QStringLiteral("Twenty-Five Windows in One App"));
-  actions.at(3)->trigger();
-  menu->hide();
+  EXPECT_EQ(menu->frame.left(), picker.left());
+  EXPECT_EQ(menu->frame.width(), picker.width());
+  EXPECT_GT(menu->frame.top(), picker.bottom());
+  std::vector<TaggedNode> options = tree.findAll(QStringLiteral("lab-scenario-option"));
+  ASSERT_EQ(options.size(), 7u);
+  ASSERT_TRUE(QDir().mkpath(QStringLiteral(QUORVIX_TEST_OUTPUT_DIR "/mock_lab")));
+  EXPECT_TRUE(renderToImage(root(*lab), QSizeF(1192, 752), 2)
+                  .save(QStringLiteral(QUORVIX_TEST_OUTPUT_DIR "/mock_lab/lean-scenario-menu.png")));
+  EXPECT_EQ(options.at(3).text, QStringLiteral("Twenty-Five Windows in One App"));
+  ASSERT_TRUE(tree.tap(QPointF(300, 600)));
+  EXPECT_FALSE(lab->isScenarioMenuOpen());
+  EXPECT_EQ(lab->controller()->selectedScenarioID(), QStringLiteral("crowded-engineer"));
+  EXPECT_EQ(lab->controller()->toastMessage(), QStringLiteral("Loaded scenario: Crowded Engineer Workspace"))
+      << "the click went to the list's catcher, not to the surface below";
+
+  tree = layout(*lab);
+  ASSERT_TRUE(tree.tap(picker.center()));
+  tree = layout(*lab);
+  options = tree.findAll(QStringLiteral("lab-scenario-option"));
+  ASSERT_TRUE(tree.tap(options.at(3).frame.center()));
+  EXPECT_FALSE(lab->isScenarioMenuOpen());
   EXPECT_EQ(lab->controller()->selectedScenarioID(), QStringLiteral("twenty-five-windows"));
   EXPECT_EQ(lab->controller()->applications().size(), 3u);
-  EXPECT_EQ(layout(*lab).find(QStringLiteral("lab-scenario-picker"))->text, QStringLiteral("Twenty-Five Windows in One App"));
+  tree = layout(*lab);
+  EXPECT_EQ(tree.find(QStringLiteral("lab-scenario-picker"))->text, QStringLiteral("Twenty-Five Windows in One App"));
+  EXPECT_FALSE(tree.find(QStringLiteral("lab-scenario-menu")));
 }
 
 TEST_F(MockScenarioLabTest, TappingTheSurfaceReachesTheController) {
