@@ -7,6 +7,10 @@
 #include "windows/installed_application_service.h"
 #include "windows/switcher_lifecycle_log.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
 namespace quorvix {
 namespace {
 
@@ -57,6 +61,7 @@ QuorvixAppDelegate::QuorvixAppDelegate(Passkey, ShellPlatform platform)
   }
   settingsStore_ = std::make_shared<ProSettingsStore>(platform_.userDefaults, std::move(installed),
                                                       platform_.executor, std::move(storeEnvironment));
+  settingsWindowManager_ = std::make_unique<SettingsWindowManager>(platform_.application);
 }
 
 QuorvixAppDelegate::~QuorvixAppDelegate() = default;
@@ -247,8 +252,21 @@ void QuorvixAppDelegate::runThemeScreenshotExport(const QString& directory) {
   platform_.application.terminate();
 }
 
-void QuorvixAppDelegate::openSettingsWindow(SettingsSection) {
-  // The settings window joins here with its own part of the shell.
+void QuorvixAppDelegate::openSettingsWindow(SettingsSection section) {
+  QWidget* window = settingsWindowManager_->show(
+      {*settingsStore_, *permissionService(), *telemetryService(), platform_.workspace, platform_.executor,
+       QUrl(QStringLiteral(QUORVIX_PRIVACY_POLICY_URL)), infoDictionary(platform_.telemetry.bundle), QImage()},
+      section);
+  if (window->isMinimized()) window->showNormal();
+  window->resize(SettingsWindowManager::kContentSize);
+  if (const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+  }
+  window->show();
+  window->raise();
+  window->activateWindow();
 }
 
 }  // namespace quorvix

@@ -4,6 +4,7 @@
 
 #include "app/launch_configuration.h"
 #include "app/onboarding_view.h"
+#include "app/settings_window_manager.h"
 #include "app/status_bar_controller.h"
 #include "app/switcher_panel_hosting.h"
 #include "app/system_permission_service.h"
@@ -112,8 +113,10 @@ class QuorvixAppDelegate final : public std::enable_shared_from_this<QuorvixAppD
   void showSwitcher();
   void prepareSwitcherPanel();
   void restoreAccessoryPolicy();
-  // Opens the settings window at `section`; the settings window is not part of this build yet.
+  // Opens the settings window at `section`, centred at its size, in front and key; the activation policy
+  // does not change.
   void openSettingsWindow(SettingsSection section);
+  SettingsWindowManager& settingsWindowManager() const { return *settingsWindowManager_; }
 
   const AppLaunchMode& launchMode() const { return launchMode_; }
   const std::shared_ptr<SwitcherWindowManager>& windowManager() const { return windowManager_; }
@@ -164,6 +167,8 @@ class QuorvixAppDelegate final : public std::enable_shared_from_this<QuorvixAppD
   std::optional<Subscription> onboardingSubscription_;
   bool observesWindowNotifications_ = false;
   bool didTerminate_ = false;
+  // Last: its view holds the store and the services above, and commits to the store when it goes.
+  std::unique_ptr<SettingsWindowManager> settingsWindowManager_;
 };
 
 }  // namespace quorvix
