@@ -28,7 +28,9 @@ ProcessRun runQuorvix(const QTemporaryDir& sandbox, const QStringList& arguments
     QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     environment.insert(QString::fromLatin1(name), dir);
   }
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  environment.remove(QStringLiteral("QT_QPA_PLATFORM"));  // the export chooses a headless platform itself
+  environment.remove(QStringLiteral("DISPLAY"));
+  environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
   QProcess process;
   process.setProcessEnvironment(environment);
   process.setWorkingDirectory(sandbox.path());

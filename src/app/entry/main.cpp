@@ -28,12 +28,18 @@
 #include <QProcessEnvironment>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 
 using namespace quorvix;
 
 int main(int argc, char** argv) {
+  // The export draws straight into images, so it needs no display: without a chosen platform it runs headless.
+  for (int k = 1; k < argc; ++k) {
+    if (std::strcmp(argv[k], "--export-theme-screenshots") == 0 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quorvix"));
   QApplication::setQuitOnLastWindowClosed(false);
