@@ -273,8 +273,10 @@ TEST_F(MockScenarioControllerTest, ToastsLeaveAfterTheirLifetimeUnlessReplaced) 
 
   // The same text twice: the first timer ends the second showing early, as the texts compare equal.
   controller->setSelectedScenarioID(QStringLiteral("long-names"));
+  const QUuid firstLoad = controller->applications().front()->id;
   executor.advanceBy(1s);
   controller->setSelectedScenarioID(QStringLiteral("long-names"));
+  EXPECT_NE(controller->applications().front()->id, firstLoad) << "the same scenario loads afresh";
   executor.advanceBy(1200ms);
   EXPECT_FALSE(controller->toastMessage());
 }
