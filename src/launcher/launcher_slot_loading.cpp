@@ -36,17 +36,25 @@ QString letterForPosition(qsizetype position) {
   return QString(QLatin1Char(static_cast<char>('a' + std::min<qsizetype>(position, 25))));
 }
 
-// Keeps bytes that are about to read as defaults, so the next save cannot destroy them unseen.
+// Keeps bytes that are about to read as defaults, so the next save cannot destroy them unseen. Every
+// distinct undecodable value is kept: the key holds a list of them, and whatever it held before stays in it.
 void keepUnreadableCopy(UserDefaults& defaults, const QString& key, const QByteArray& bytes,
                         const QString& what, const LauncherLoadLog& log) {
   const QString backupKey = key + QLatin1String(kUnreadableSuffix);
-  if (defaults.data(backupKey) == bytes) return;  // already kept on an earlier start
-  const bool kept = defaults.setData(backupKey, bytes);
+  const QVariant copy(bytes);
+  QVariantList kept;
+  if (const std::optional<QVariant> earlier = defaults.value(backupKey)) {
+    if (earlier->metaType() == QMetaType::fromType<QVariantList>()) kept = earlier->toList();
+    else kept.append(*earlier);
+  }
+  if (kept.contains(copy)) return;  // already kept on an earlier start
+  kept.append(copy);
+  const bool stored = defaults.setArray(backupKey, kept);
   if (!log) return;
-  log(kept ? what + QStringLiteral(" could not be read; the stored data was kept under \"") + backupKey +
-                 QStringLiteral("\".")
-           : what + QStringLiteral(" could not be read, and keeping a copy under \"") + backupKey +
-                 QStringLiteral("\" failed."));
+  log(stored ? what + QStringLiteral(" could not be read; the stored data was kept under \"") + backupKey +
+                   QStringLiteral("\".")
+             : what + QStringLiteral(" could not be read, and keeping a copy under \"") + backupKey +
+                   QStringLiteral("\" failed."));
 }
 
 // An older-form dictionary counts only when every value is a text.
@@ -147,8 +155,9 @@ QList<LauncherAction> loadCustomActionLibraryItems(UserDefaults& defaults, const
 }
 
 bool saveLauncherItems(UserDefaults& defaults, const QList<LauncherItem>& items) {
-  if (!defaults.setData(QLatin1String(kLauncherItemsKey), encodeLauncherItems(items))) return false;
-  return defaults.setInteger(QLatin1String(kLauncherItemsFormatKey), kLauncherItemsFormat);
+  // One write: slots without the marker would get removed built-in actions back at the next start.
+  return defaults.setValues({{QLatin1String(kLauncherItemsKey), encodeLauncherItems(items)},
+                             {QLatin1String(kLauncherItemsFormatKey), QVariant::fromValue(kLauncherItemsFormat)}});
 }
 
 QList<LauncherItem> migrateCalculatorSlotActions(const QList<LauncherItem>& items) {

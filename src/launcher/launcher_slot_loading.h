@@ -26,14 +26,14 @@ inline constexpr char kUnreadableSuffix[] = ".unreadable";
 // Receives one diagnostic sentence; the text is data, never a format string.
 using LauncherLoadLog = std::function<void(const QString& message)>;
 
-// The store's initial slots. Writes nothing back, except a one-time copy of undecodable bytes under
-// "pro.launcherItems.unreadable" (logged when made).
+// The store's initial slots. Writes nothing back, except a copy of undecodable bytes added to the list
+// under "pro.launcherItems.unreadable" (once per distinct value, logged when made).
 QList<LauncherItem> loadLauncherItems(UserDefaults& defaults, const LauncherLoadLog& log = {});
-// The store's initial custom library; an undecodable library is copied once under
+// The store's initial custom library; an undecodable library is kept the same way under
 // "pro.customActionLibraryItems.unreadable" and reads as empty.
 QList<LauncherAction> loadCustomActionLibraryItems(UserDefaults& defaults, const LauncherLoadLog& log = {});
 
-// Writes the slots and the format marker; false when either could not be written.
+// Writes the slots and the format marker in one write: both or, answering false, neither.
 bool saveLauncherItems(UserDefaults& defaults, const QList<LauncherItem>& items);
 
 // Each pass returns the same slots in the same order and changes only their actions.

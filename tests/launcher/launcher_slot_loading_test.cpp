@@ -288,8 +288,8 @@ TEST(LauncherSlotLoadingTest, UndecodableDataIsKeptOnceAndReadsAsDefaults) {
   EXPECT_EQ(items.size(), 10);
   EXPECT_EQ(items[0].title, "Maths");
   EXPECT_TRUE(loadCustomActionLibraryItems(defaults, logger).isEmpty());
-  EXPECT_EQ(defaults.data("pro.launcherItems.unreadable"), storedSlots);
-  EXPECT_EQ(defaults.data("pro.customActionLibraryItems.unreadable"), library);
+  EXPECT_EQ(defaults.array("pro.launcherItems.unreadable"), QVariantList{storedSlots});
+  EXPECT_EQ(defaults.array("pro.customActionLibraryItems.unreadable"), QVariantList{library});
   EXPECT_EQ(defaults.data(kLauncherItemsKey), storedSlots) << "the stored data stays until the next save";
   ASSERT_EQ(log.size(), 2);
   EXPECT_TRUE(log[0].contains("pro.launcherItems.unreadable"));
@@ -299,6 +299,45 @@ TEST(LauncherSlotLoadingTest, UndecodableDataIsKeptOnceAndReadsAsDefaults) {
   loadCustomActionLibraryItems(defaults, logger);
   EXPECT_EQ(log.size(), 2);
   EXPECT_EQ(defaults.keys().size(), 5);
+}
+
+TEST(LauncherSlotLoadingTest, EveryDistinctUndecodableValueIsKept) {
+  InMemoryUserDefaults defaults;
+  const QByteArray first = "[{\"id\": 1";
+  const QByteArray second = "[{\"id\": 2";
+  // A copy from an earlier version (a single data value) stays the first of the list.
+  const QByteArray earlier = "older copy";
+  defaults.setData("pro.launcherItems.unreadable", earlier);
+  for (const QByteArray& bytes : {first, second, first, second}) {
+    defaults.setData(kLauncherItemsKey, bytes);
+    loadLauncherItems(defaults);
+  }
+  EXPECT_EQ(defaults.array("pro.launcherItems.unreadable"), (QVariantList{earlier, first, second}));
+}
+
+// Accepts a given number of writes, single or multi-key, and refuses the rest.
+class LimitedWritesUserDefaults final : public InMemoryUserDefaults {
+ public:
+  explicit LimitedWritesUserDefaults(int writes) : writesLeft_(writes) {}
+  bool setValue(const QString& key, const QVariant& value) override {
+    return writesLeft_-- > 0 && InMemoryUserDefaults::setValue(key, value);
+  }
+  bool setValues(const QVariantMap& values) override {
+    return writesLeft_-- > 0 && InMemoryUserDefaults::setValues(values);
+  }
+
+ private:
+  int writesLeft_;
+};
+
+TEST(LauncherSlotLoadingTest, SlotsAndTheirFormatMarkerAreSavedTogetherOrNotAtAll) {
+  for (int writes : {0, 1}) {
+    SCOPED_TRACE(writes);
+    LimitedWritesUserDefaults defaults(writes);
+    EXPECT_EQ(saveLauncherItems(defaults, defaultLauncherItems()), writes == 1);
+    EXPECT_EQ(defaults.contains(kLauncherItemsKey), writes == 1);
+    EXPECT_EQ(defaults.contains(kLauncherItemsFormatKey), writes == 1);
+  }
 }
 
 TEST(LauncherSlotLoadingTest, CustomLibraryIsLetteredAcrossTheWholeList) {

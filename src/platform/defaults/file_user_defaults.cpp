@@ -1,6 +1,7 @@
 #include "platform/defaults/file_user_defaults.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,10 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace quorvix {
 namespace {
@@ -119,6 +124,15 @@ std::optional<QVariant> decodeValue(const QJsonValue& json) {
   return std::nullopt;
 }
 
+std::optional<QJsonObject> storedValuesOf(const QByteArray& bytes) {
+  QJsonParseError error{};
+  const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+  if (error.error != QJsonParseError::NoError || !document.isObject() ||
+      !document.object().value(kValuesKey).isObject())
+    return std::nullopt;
+  return document.object().value(kValuesKey).toObject();
+}
+
 }  // namespace
 
 QString FileUserDefaults::standardFilePath() {
@@ -126,13 +140,20 @@ QString FileUserDefaults::standardFilePath() {
          QStringLiteral("/user-defaults.json");
 }
 
-FileUserDefaults::FileUserDefaults(const QString& filePath) : filePath_(filePath) { load(); }
+FileUserDefaults::FileUserDefaults(const QString& filePath, Log log) : filePath_(filePath), log_(std::move(log)) {
+  load();
+}
+
+void FileUserDefaults::log(const QString& message) const {
+  if (log_) log_(message);
+  else qWarning().noquote() << message;
+}
 
 void FileUserDefaults::load() {
   QFile file(filePath_);
   if (!file.exists()) return;
   if (!file.open(QIODevice::ReadOnly)) {
-    needsBackup_ = true;  // we could not read it, so we must not replace it blindly either
+    needsBackup_ = wholeFileUnreadable_ = true;  // we could not read it, so we must not replace it blindly either
     return;
   }
   const QByteArray bytes = file.readAll();
@@ -140,8 +161,19 @@ void FileUserDefaults::load() {
   const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
   if (error.error != QJsonParseError::NoError || !document.isObject() ||
       !document.object().value(kValuesKey).isObject()) {
-    needsBackup_ = true;
+    needsBackup_ = wholeFileUnreadable_ = true;
+    log(QStringLiteral("The user defaults in %1 could not be read; they read as empty, and the file is copied "
+                       "aside before it is next written.")
+            .arg(filePath_));
     return;
+  }
+  // A format this version does not know may hold what a rewrite would drop.
+  const QJsonValue format = document.object().value(kFormatKey);
+  if (!format.isUndefined() && !(format.isDouble() && format.toDouble() <= kFormat)) {
+    readOnlyReason_ = QStringLiteral("%1 is of format %2, newer than format %3 that this version writes")
+                          .arg(filePath_, format.isDouble() ? QString::number(format.toDouble()) : QStringLiteral("?"))
+                          .arg(kFormat);
+    log(QStringLiteral("The user defaults are read but will not be rewritten: ") + readOnlyReason_ + QLatin1Char('.'));
   }
   const QJsonObject stored = document.object().value(kValuesKey).toObject();
   for (auto it = stored.constBegin(); it != stored.constEnd(); ++it) {
@@ -164,27 +196,35 @@ std::optional<QVariant> FileUserDefaults::value(const QString& key) const {
 bool FileUserDefaults::setValue(const QString& key, const QVariant& value) {
   std::optional<QVariant> canonical = canonicalUserDefaultsValue(value);
   if (!canonical) return false;
-  std::lock_guard lock(mutex_);
-  QHash<QString, QVariant> values = values_;
-  values.insert(key, *canonical);
-  QJsonObject unreadable = unreadableEntries_;
-  unreadable.remove(key);
-  if (!write(values, unreadable)) return false;
-  values_ = std::move(values);
-  unreadableEntries_ = std::move(unreadable);
-  return true;
+  return apply(Changes{{key, std::move(canonical)}});
+}
+
+bool FileUserDefaults::setValues(const QVariantMap& values) {
+  Changes changes;
+  for (auto it = values.cbegin(); it != values.cend(); ++it) {
+    std::optional<QVariant> canonical = canonicalUserDefaultsValue(it.value());
+    if (!canonical) return false;
+    changes.insert(it.key(), std::move(canonical));
+  }
+  return apply(changes);
 }
 
 bool FileUserDefaults::removeValue(const QString& key) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!values_.contains(key) && !unreadableEntries_.contains(key)) return true;
+  }
+  return apply(Changes{{key, std::nullopt}});
+}
+
+bool FileUserDefaults::apply(const Changes& changes) {
   std::lock_guard lock(mutex_);
-  if (!values_.contains(key) && !unreadableEntries_.contains(key)) return true;
-  QHash<QString, QVariant> values = values_;
-  values.remove(key);
-  QJsonObject unreadable = unreadableEntries_;
-  unreadable.remove(key);
-  if (!write(values, unreadable)) return false;
-  values_ = std::move(values);
-  unreadableEntries_ = std::move(unreadable);
+  if (!write(changes)) return false;
+  for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+    unreadableEntries_.remove(it.key());
+    if (it.value()) values_.insert(it.key(), *it.value());
+    else values_.remove(it.key());
+  }
   return true;
 }
 
@@ -198,8 +238,47 @@ QString FileUserDefaults::backupPath() const {
   return backupPath_;
 }
 
+QString FileUserDefaults::readOnlyReason() const {
+  std::lock_guard lock(mutex_);
+  return readOnlyReason_;
+}
+
+// The earlier "<file>.corrupt-*" copy that holds what cannot be read now: the same bytes for a file
+// that could not be read at all, every unreadable entry as found otherwise. So a carried entry is copied
+// once, not at every start.
+QString FileUserDefaults::earlierBackupOf(const QByteArray& current) const {
+  const QFileInfo info(filePath_);
+  const QStringList backups =
+      info.dir().entryList({info.fileName() + QStringLiteral(".corrupt-*")}, QDir::Files, QDir::Name);
+  for (const QString& name : backups) {
+    QFile file(info.dir().filePath(name));
+    if ((wholeFileUnreadable_ && file.size() != current.size()) || !file.open(QIODevice::ReadOnly)) continue;
+    const QByteArray bytes = file.readAll();
+    if (wholeFileUnreadable_) {
+      if (bytes == current) return file.fileName();
+      continue;
+    }
+    const std::optional<QJsonObject> stored = storedValuesOf(bytes);
+    if (!stored) continue;
+    bool holdsAll = true;
+    for (auto it = unreadableEntries_.constBegin(); holdsAll && it != unreadableEntries_.constEnd(); ++it)
+      holdsAll = stored->value(it.key()) == it.value();
+    if (holdsAll) return file.fileName();
+  }
+  return {};
+}
+
 bool FileUserDefaults::backUpUnreadableFile() {
   if (!QFileInfo::exists(filePath_)) {  // gone meanwhile: nothing left to lose
+    needsBackup_ = false;
+    return true;
+  }
+  QFile original(filePath_);
+  if (!original.open(QIODevice::ReadOnly)) return false;
+  const QByteArray current = original.readAll();
+  original.close();
+  if (const QString earlier = earlierBackupOf(current); !earlier.isEmpty()) {
+    backupPath_ = earlier;
     needsBackup_ = false;
     return true;
   }
@@ -207,30 +286,53 @@ bool FileUserDefaults::backUpUnreadableFile() {
   const QString base = filePath_ + QStringLiteral(".corrupt-") + stamp;
   QString candidate = base;
   for (int n = 1; QFileInfo::exists(candidate); ++n) candidate = base + QLatin1Char('-') + QString::number(n);
-  if (!QFile::copy(filePath_, candidate)) return false;
+  QSaveFile copy(candidate);
+  if (!copy.open(QIODevice::WriteOnly) || copy.write(current) != current.size() || !copy.commit()) return false;
   backupPath_ = candidate;
   needsBackup_ = false;
+  log(QStringLiteral("The unreadable user defaults were copied to %1.").arg(candidate));
   return true;
 }
 
-bool FileUserDefaults::write(const QHash<QString, QVariant>& values, const QJsonObject& unreadable) {
-  if (needsBackup_ && !backUpUnreadableFile()) return false;
+bool FileUserDefaults::write(const Changes& changes) {
+  if (!readOnlyReason_.isEmpty()) {
+    log(QStringLiteral("A setting was not saved: ") + readOnlyReason_ + QLatin1Char('.'));
+    return false;
+  }
+  if (needsBackup_ && !backUpUnreadableFile()) {
+    log(QStringLiteral("A setting was not saved: the unreadable user defaults in %1 could not be copied aside.")
+            .arg(filePath_));
+    return false;
+  }
 
-  QJsonObject stored = unreadable;
-  for (auto it = values.cbegin(); it != values.cend(); ++it) stored.insert(it.key(), encodeValue(it.value()));
+  // Entries are inserted in key order: the object keeps its keys sorted, so this is a cheap append each,
+  // where inserting in hash order would move half the object every time.
+  std::vector<std::pair<QString, QJsonValue>> entries;
+  entries.reserve(static_cast<std::size_t>(values_.size() + unreadableEntries_.size() + changes.size()));
+  for (auto it = unreadableEntries_.constBegin(); it != unreadableEntries_.constEnd(); ++it)
+    if (!changes.contains(it.key())) entries.emplace_back(it.key(), it.value());
+  for (auto it = values_.cbegin(); it != values_.cend(); ++it)
+    if (!changes.contains(it.key())) entries.emplace_back(it.key(), encodeValue(it.value()));
+  for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+    if (it.value()) entries.emplace_back(it.key(), encodeValue(*it.value()));
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  QJsonObject stored;
+  for (auto& [key, json] : entries) stored.insert(key, json);
   QJsonObject root;
   root.insert(kFormatKey, kFormat);
   root.insert(kValuesKey, stored);
 
-  if (!QDir().mkpath(QFileInfo(filePath_).absolutePath())) return false;
-  QSaveFile file(filePath_);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
-  if (file.write(bytes) != bytes.size()) {
-    file.cancelWriting();
+  if (!QDir().mkpath(QFileInfo(filePath_).absolutePath())) {
+    log(QStringLiteral("A setting was not saved: the folder of %1 could not be made.").arg(filePath_));
     return false;
   }
-  return file.commit();
+  QSaveFile file(filePath_);
+  const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    log(QStringLiteral("A setting was not saved: %1 could not be written (%2).").arg(filePath_, file.errorString()));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace quorvix

@@ -17,6 +17,18 @@ bool InMemoryUserDefaults::setValue(const QString& key, const QVariant& value) {
   return true;
 }
 
+bool InMemoryUserDefaults::setValues(const QVariantMap& values) {
+  QHash<QString, QVariant> canonical;
+  for (auto it = values.cbegin(); it != values.cend(); ++it) {
+    std::optional<QVariant> v = canonicalUserDefaultsValue(it.value());
+    if (!v) return false;
+    canonical.insert(it.key(), std::move(*v));
+  }
+  std::lock_guard lock(mutex_);
+  values_.insert(canonical);
+  return true;
+}
+
 bool InMemoryUserDefaults::removeValue(const QString& key) {
   std::lock_guard lock(mutex_);
   values_.remove(key);

@@ -15,6 +15,7 @@ class InMemoryUserDefaults : public UserDefaults {
 
   std::optional<QVariant> value(const QString& key) const override;
   bool setValue(const QString& key, const QVariant& value) override;
+  bool setValues(const QVariantMap& values) override;
   bool removeValue(const QString& key) override;
   QStringList keys() const override;
 

@@ -26,6 +26,8 @@ class UserDefaults {
   // Stores a copy; answers false when the value is not a property-list value (nested values included,
   // a non-finite real included) or when it could not be written, and then nothing changed.
   virtual bool setValue(const QString& key, const QVariant& value) = 0;
+  // Stores every key of `values` in one write: all of them, or (answering false) none.
+  virtual bool setValues(const QVariantMap& values) = 0;
   // Answers false when the removal could not be written; removing a missing key succeeds.
   virtual bool removeValue(const QString& key) = 0;
   virtual QStringList keys() const = 0;

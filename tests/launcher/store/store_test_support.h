@@ -26,6 +26,11 @@ class RecordingUserDefaults final : public UserDefaults {
     writes.push_back(key);
     return inner.setValue(key, value);
   }
+  bool setValues(const QVariantMap& values) override {
+    if (failWrites) return false;
+    writes.append(values.keys());
+    return inner.setValues(values);
+  }
   bool removeValue(const QString& key) override {
     if (failWrites) return false;
     writes.push_back(key);

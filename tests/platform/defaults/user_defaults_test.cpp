@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -113,6 +114,17 @@ TEST_P(UserDefaultsKindsTest, RemoveAndReplace) {
   EXPECT_TRUE(d->keys().isEmpty());
 }
 
+TEST_P(UserDefaultsKindsTest, SetsSeveralKeysTogetherOrNone) {
+  auto d = GetParam().make(dir_.path());
+  ASSERT_TRUE(d->setString("a", "old"));
+  EXPECT_FALSE(d->setValues({{"a", "new"}, {"b", QVariant::fromValue(QUuid::createUuid())}}));
+  EXPECT_EQ(d->string("a"), "old");
+  EXPECT_FALSE(d->contains("b"));
+  ASSERT_TRUE(d->setValues({{"a", "new"}, {"b", QVariant(2)}}));
+  EXPECT_EQ(d->string("a"), "new");
+  EXPECT_EQ(d->integer("b"), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Stores, UserDefaultsKindsTest,
     ::testing::Values(
@@ -199,9 +211,87 @@ TEST_F(FileUserDefaultsTest, UnreadableEntriesAreKeptWhileTheOthersStayReadable)
   EXPECT_FALSE(reopened.contains("bad"));
 }
 
+// A file that carries an unreadable entry is copied aside once, not again at every start that writes.
+TEST_F(FileUserDefaultsTest, BacksUpEachDistinctUnreadableContentOnce) {
+  const auto backups = [&] { return QDir(dir_.path() + "/config").entryList({"*.corrupt-*"}, QDir::Files); };
+  const auto startAndWrite = [&](const QString& key) {
+    FileUserDefaults d(path(), [](const QString&) {});
+    ASSERT_TRUE(d.setString(key, "v"));
+    EXPECT_FALSE(d.backupPath().isEmpty());
+  };
+  {
+    FileUserDefaults d(path());
+    ASSERT_TRUE(d.setString("good", "yes"));
+  }
+  QJsonObject root = QJsonDocument::fromJson(readAll(path())).object();
+  QJsonObject values = root["values"].toObject();
+  values["bad"] = QJsonObject{{"type", "integer"}, {"value", "five"}};
+  root["values"] = values;
+  writeAll(path(), QJsonDocument(root).toJson());
+
+  startAndWrite("first");
+  startAndWrite("second");  // the file changed, but what cannot be read is the same
+  startAndWrite("third");
+  EXPECT_EQ(backups().size(), 1);
+
+  values = QJsonDocument::fromJson(readAll(path())).object()["values"].toObject();
+  values["worse"] = QJsonObject{{"type", "nothing-known"}};
+  root["values"] = values;
+  writeAll(path(), QJsonDocument(root).toJson());
+  startAndWrite("fourth");
+  EXPECT_EQ(backups().size(), 2);
+
+  // A file that cannot be read at all: one copy per distinct content.
+  writeAll(path(), "{ truncated");
+  startAndWrite("fifth");
+  writeAll(path(), "{ truncated");
+  startAndWrite("sixth");
+  EXPECT_EQ(backups().size(), 3);
+  writeAll(path(), "{ truncated differently");
+  startAndWrite("seventh");
+  EXPECT_EQ(backups().size(), 4);
+}
+
+TEST_F(FileUserDefaultsTest, AFileOfANewerFormatIsReadButNeverRewritten) {
+  for (const QJsonValue& format : {QJsonValue(2), QJsonValue("two")}) {
+    QDir().mkpath(dir_.path() + "/config");
+    const QJsonObject root{{"format", format},
+                           {"values", QJsonObject{{"kept", QJsonObject{{"type", "string"}, {"value", "v"}}},
+                                                  {"future", QJsonObject{{"type", "color"}, {"value", "red"}}}}}};
+    const QByteArray bytes = QJsonDocument(root).toJson();
+    writeAll(path(), bytes);
+    QStringList log;
+    FileUserDefaults d(path(), [&](const QString& m) { log.append(m); });
+    EXPECT_EQ(d.string("kept"), "v");
+    EXPECT_FALSE(d.readOnlyReason().isEmpty());
+    EXPECT_FALSE(d.setString("kept", "changed"));
+    EXPECT_FALSE(d.setValues({{"a", 1}}));
+    EXPECT_FALSE(d.removeValue("kept"));
+    EXPECT_EQ(d.string("kept"), "v");
+    EXPECT_EQ(readAll(path()), bytes);
+    EXPECT_TRUE(QDir(dir_.path() + "/config").entryList({"*.corrupt-*"}, QDir::Files).isEmpty());
+    ASSERT_GE(log.size(), 2);
+    EXPECT_TRUE(log.last().contains("newer")) << log.last().toStdString();
+  }
+}
+
+TEST_F(FileUserDefaultsTest, SeveralKeysAreWrittenInOneWrite) {
+  writeAll(dir_.path() + "/blocker", "a file where the folder should be");
+  FileUserDefaults blocked(dir_.path() + "/blocker/user-defaults.json", [](const QString&) {});
+  EXPECT_FALSE(blocked.setValues({{"a", 1}, {"b", 2}}));
+  EXPECT_TRUE(blocked.keys().isEmpty());
+  {
+    FileUserDefaults d(path());
+    ASSERT_TRUE(d.setValues({{"a", 1}, {"b", "two"}}));
+  }
+  FileUserDefaults reopened(path());
+  EXPECT_EQ(reopened.integer("a"), 1);
+  EXPECT_EQ(reopened.string("b"), "two");
+}
+
 TEST_F(FileUserDefaultsTest, WriteFailureIsReportedAndChangesNothing) {
   writeAll(dir_.path() + "/blocker", "a file where the folder should be");
-  FileUserDefaults d(dir_.path() + "/blocker/user-defaults.json");
+  FileUserDefaults d(dir_.path() + "/blocker/user-defaults.json", [](const QString&) {});
   EXPECT_FALSE(d.setString("k", "v"));
   EXPECT_FALSE(d.contains("k"));
 }
