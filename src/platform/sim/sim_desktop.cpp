@@ -108,12 +108,20 @@ std::optional<ScenarioError> SimDesktop::loadState(DesktopState state, const QSt
   }
 
   std::lock_guard lock(core_->mutex);
-  QDir(rootPrefix_).removeRecursively();
-  if (!QDir().rename(staging, rootPrefix_)) {
+  // The current tree is moved aside, not deleted, until the new one is in place: a failed swap puts it back.
+  const QString retired = rootPrefix_ + QStringLiteral(".old");
+  QDir(retired).removeRecursively();
+  const bool hadTree = QFileInfo::exists(rootPrefix_);
+  if (hadTree && !QDir().rename(rootPrefix_, retired)) {
     QDir(staging).removeRecursively();
-    QDir().mkpath(rootPrefix_);
+    return ScenarioError{sourceName, {}, QStringLiteral("cannot move the file system in %1 aside").arg(rootPrefix_)};
+  }
+  if (!QDir().rename(staging, rootPrefix_)) {
+    if (hadTree) QDir().rename(retired, rootPrefix_);
+    QDir(staging).removeRecursively();
     return ScenarioError{sourceName, {}, QStringLiteral("cannot move the file system into %1").arg(rootPrefix_)};
   }
+  QDir(retired).removeRecursively();
   // Serials keep counting across loads, so a handle from an earlier scenario never matches a new process.
   std::uint64_t serial = std::max(core_->state.nextSerial, std::uint64_t{1});
   for (auto& app : state.applications) app.serial = serial++;

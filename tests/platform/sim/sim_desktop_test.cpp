@@ -146,6 +146,20 @@ TEST(SimDesktopRootTest, AGivenRootPrefixHoldsTheFileSystem) {
   EXPECT_TRUE(QFileInfo(root + "/Other").isFile());
   EXPECT_FALSE(QFileInfo::exists(root + ".loading"));
 
+  // A load that cannot swap the trees in leaves the file system and the model as they were.
+  QFile blocker(root + ".old");
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  EXPECT_TRUE(desktop.loadScenarioData(R"({"home": "/Users/y", "files": [{"path": "/Third"}]})", "h.json"));
+  EXPECT_TRUE(QFileInfo(root + "/Other").isFile());
+  EXPECT_FALSE(QFileInfo::exists(root + "/Third"));
+  EXPECT_EQ(desktop.fileRoots().homeDirectory, "/Users/demo");
+  EXPECT_FALSE(QFileInfo::exists(root + ".loading"));
+  QFile::remove(root + ".old");
+  ASSERT_FALSE(desktop.loadScenarioData(R"({"files": [{"path": "/Third"}]})", "i.json"));
+  EXPECT_FALSE(QFileInfo::exists(root + "/Other"));
+  EXPECT_FALSE(QFileInfo::exists(root + ".old")) << "the replaced tree is deleted once the new one is in";
+
   SimDesktop refusing(QStringLiteral("/"));
   EXPECT_TRUE(refusing.loadScenarioData("{}", "h.json"));
 }
