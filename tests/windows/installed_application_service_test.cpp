@@ -23,7 +23,8 @@ class InstalledApplicationServiceTest : public ::testing::Test {
 
 TEST_F(InstalledApplicationServiceTest, ListsOneRowPerIdentifierSortedByName) {
   // "/System/Applications/Utilities" and "/System/Library/CoreServices" do not exist and are passed over;
-  // "/Applications/Utilities" is walked twice and still gives one row.
+  // "/Applications/Utilities" is walked twice and still gives one row. Nothing inside a package is listed:
+  // not inside an application, a framework, nor a folder that has "Contents/Info.plist".
   const Rows expected = {
       {"com.example.blank", ""},  // an empty text is a name too
       {"com.example.alpha", "alpha"},
