@@ -1,21 +1,32 @@
 #include "platform/bundle.h"
 
 #include "platform/property_list.h"
+#include "platform/regular_file.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace quorvix {
+
+namespace {
+// Real ones are a few kilobytes.
+constexpr qint64 kMaxInfoPlistSize = kMebibyte;
+}  // namespace
 
 std::optional<Bundle> Bundle::open(const QString& hostPath) {
   if (hostPath.isEmpty() || !QFileInfo(hostPath).isDir()) return std::nullopt;
   Bundle bundle;
   bundle.path_ = hostPath;
-  QFile file(hostPath + QStringLiteral("/Contents/Info.plist"));
-  if (file.open(QIODevice::ReadOnly)) {
-    const auto read = readPropertyList(file.readAll());
-    if (read.ok() && read.value.typeId() == QMetaType::QVariantMap) bundle.info_ = read.value.toMap();
+  const FileReadResult file = readRegularFile(hostPath + QStringLiteral("/Contents/Info.plist"), kMaxInfoPlistSize);
+  if (file.problem == FileReadProblem::missing) return bundle;
+  if (!file.bytes) {
+    bundle.infoProblem_ = QStringLiteral("Contents/Info.plist ") + file.reason;
+    return bundle;
   }
+  const auto read = readPropertyList(*file.bytes);
+  if (!read.ok()) bundle.infoProblem_ = QStringLiteral("Contents/Info.plist: ") + read.error;
+  else if (read.value.typeId() != QMetaType::QVariantMap)
+    bundle.infoProblem_ = QStringLiteral("Contents/Info.plist does not hold a dictionary");
+  else bundle.info_ = read.value.toMap();
   return bundle;
 }
 

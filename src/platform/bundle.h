@@ -12,7 +12,8 @@ namespace quorvix {
 class Bundle {
  public:
   // A bundle is any directory; a missing or unreadable Info.plist leaves the info dictionary empty.
-  // Null when nothing or not a directory is at `hostPath`.
+  // Only a regular Info.plist of at most 1 MiB is read (never a FIFO or a device, which could block or
+  // never end). Null when nothing or not a directory is at `hostPath`.
   static std::optional<Bundle> open(const QString& hostPath);
 
   const QString& path() const { return path_; }
@@ -22,10 +23,14 @@ class Bundle {
   std::optional<QString> bundleIdentifier() const;
   // The value under `key` when it is a text (an empty text too).
   std::optional<QString> infoString(const QString& key) const;
+  // Why an Info.plist that is there could not be read ("Contents/Info.plist is a FIFO"); empty when it
+  // was read or is missing.
+  const QString& infoProblem() const { return infoProblem_; }
 
  private:
   QString path_;
   QVariantMap info_;
+  QString infoProblem_;
 };
 
 }  // namespace quorvix

@@ -3,6 +3,7 @@
 #include "platform/bundle.h"
 
 #include <QCollator>
+#include <QDebug>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -66,7 +67,11 @@ void scanFolder(const fs::path& folder, std::map<QString, InstalledApplicationCh
         auto bundle = Bundle::open(QString::fromStdString(item.string()));
         if (!bundle) continue;
         auto identifier = bundle->bundleIdentifier();
-        if (!identifier) continue;
+        if (!identifier) {
+          if (!bundle->infoProblem().isEmpty())
+            qWarning().noquote() << "Installed scan: passed over" << bundle->path() << "-" << bundle->infoProblem();
+          continue;
+        }
         // The copy found last in scan order decides the name.
         found.insert_or_assign(*identifier, InstalledApplicationChoice{*identifier, nameFor(*bundle, item)});
         continue;

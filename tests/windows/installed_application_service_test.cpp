@@ -1,6 +1,10 @@
 // The installed-application scan over a simulated disk.
 #include "platform/sim/sim_desktop.h"
 #include "windows/installed_application_service.h"
+#include "support/special_files.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +59,17 @@ TEST_F(InstalledApplicationServiceTest, NeverFollowsDirectoryLinks) {
   const Rows rows = scan();
   EXPECT_EQ(rows.size(), 10u);
   EXPECT_TRUE(std::none_of(rows.begin(), rows.end(), [](auto& r) { return r.bundleIdentifier == "com.example.outside"; }));
+}
+
+TEST_F(InstalledApplicationServiceTest, BundlesWithAnOddInfoPlistArePassedOver) {
+  const FileRoots roots = desktop.fileRoots();
+  for (testing::OddFile kind : testing::everyOddFile()) {
+    const QString plist = roots.hostPath(QStringLiteral("/Applications/Odd%1.app/Contents/Info.plist").arg(static_cast<int>(kind)));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(plist).path()));
+    ASSERT_TRUE(testing::makeOddFile(kind, plist, 1024 * 1024)) << testing::describe(kind);
+  }
+  testing::HangGuard guard("the installed scan over odd Info.plists");
+  EXPECT_EQ(scan().size(), 10u);
 }
 
 TEST(InstalledApplicationServiceMissingTest, NoFoldersGiveAnEmptyList) {

@@ -1,5 +1,7 @@
 #include "platform/defaults/file_user_defaults.h"
 
+#include "platform/regular_file.h"
+
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -18,6 +20,8 @@ namespace quorvix {
 namespace {
 
 constexpr int kFormat = 1;
+// Larger files are not read: a start must not stall on, or run out of memory for, a file gone wrong.
+constexpr qint64 kMaxFileSize = 16 * kMebibyte;
 const QLatin1String kFormatKey("format");
 const QLatin1String kValuesKey("values");
 const QLatin1String kTypeKey("type");
@@ -150,15 +154,17 @@ void FileUserDefaults::log(const QString& message) const {
 }
 
 void FileUserDefaults::load() {
-  QFile file(filePath_);
-  if (!file.exists()) return;
-  if (!file.open(QIODevice::ReadOnly)) {
-    needsBackup_ = wholeFileUnreadable_ = true;  // we could not read it, so we must not replace it blindly either
+  const FileReadResult read = readRegularFile(filePath_, kMaxFileSize);
+  if (read.problem == FileReadProblem::missing) return;
+  if (!read.bytes) {
+    // Not something we can read safely (a FIFO, a device, a folder, a huge file): keep it as it is.
+    readOnlyReason_ = filePath_ + QLatin1Char(' ') + read.reason;
+    log(QStringLiteral("The user defaults read as empty and will not be rewritten: ") + readOnlyReason_ +
+        QLatin1Char('.'));
     return;
   }
-  const QByteArray bytes = file.readAll();
   QJsonParseError error{};
-  const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+  const QJsonDocument document = QJsonDocument::fromJson(*read.bytes, &error);
   if (error.error != QJsonParseError::NoError || !document.isObject() ||
       !document.object().value(kValuesKey).isObject()) {
     needsBackup_ = wholeFileUnreadable_ = true;
@@ -251,11 +257,12 @@ QString FileUserDefaults::earlierBackupOf(const QByteArray& current) const {
   const QStringList backups =
       info.dir().entryList({info.fileName() + QStringLiteral(".corrupt-*")}, QDir::Files, QDir::Name);
   for (const QString& name : backups) {
-    QFile file(info.dir().filePath(name));
-    if ((wholeFileUnreadable_ && file.size() != current.size()) || !file.open(QIODevice::ReadOnly)) continue;
-    const QByteArray bytes = file.readAll();
+    const QString backup = info.dir().filePath(name);
+    const FileReadResult read = readRegularFile(backup, kMaxFileSize);
+    if (!read.bytes) continue;
+    const QByteArray& bytes = *read.bytes;
     if (wholeFileUnreadable_) {
-      if (bytes == current) return file.fileName();
+      if (bytes == current) return backup;
       continue;
     }
     const std::optional<QJsonObject> stored = storedValuesOf(bytes);
@@ -263,20 +270,19 @@ QString FileUserDefaults::earlierBackupOf(const QByteArray& current) const {
     bool holdsAll = true;
     for (auto it = unreadableEntries_.constBegin(); holdsAll && it != unreadableEntries_.constEnd(); ++it)
       holdsAll = stored->value(it.key()) == it.value();
-    if (holdsAll) return file.fileName();
+    if (holdsAll) return backup;
   }
   return {};
 }
 
 bool FileUserDefaults::backUpUnreadableFile() {
-  if (!QFileInfo::exists(filePath_)) {  // gone meanwhile: nothing left to lose
+  const FileReadResult read = readRegularFile(filePath_, kMaxFileSize);
+  if (read.problem == FileReadProblem::missing) {  // gone meanwhile: nothing left to lose
     needsBackup_ = false;
     return true;
   }
-  QFile original(filePath_);
-  if (!original.open(QIODevice::ReadOnly)) return false;
-  const QByteArray current = original.readAll();
-  original.close();
+  if (!read.bytes) return false;
+  const QByteArray& current = *read.bytes;
   if (const QString earlier = earlierBackupOf(current); !earlier.isEmpty()) {
     backupPath_ = earlier;
     needsBackup_ = false;
@@ -321,13 +327,24 @@ bool FileUserDefaults::write(const Changes& changes) {
   QJsonObject root;
   root.insert(kFormatKey, kFormat);
   root.insert(kValuesKey, stored);
+  const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
 
+  // Replacing the file must not replace a device, a FIFO or a folder, nor write through a link to one.
+  if (const std::optional<QString> unsafe = unsafeWriteTarget(filePath_)) {
+    log(QStringLiteral("A setting was not saved: %1 %2.").arg(filePath_, *unsafe));
+    return false;
+  }
+  if (bytes.size() > kMaxFileSize) {
+    log(QStringLiteral("A setting was not saved: the user defaults would be larger than %1 MiB, more than is "
+                       "read back.")
+            .arg(kMaxFileSize / kMebibyte));
+    return false;
+  }
   if (!QDir().mkpath(QFileInfo(filePath_).absolutePath())) {
     log(QStringLiteral("A setting was not saved: the folder of %1 could not be made.").arg(filePath_));
     return false;
   }
   QSaveFile file(filePath_);
-  const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
     log(QStringLiteral("A setting was not saved: %1 could not be written (%2).").arg(filePath_, file.errorString()));
     return false;

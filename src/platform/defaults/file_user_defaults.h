@@ -17,7 +17,9 @@ namespace quorvix {
 // but is never lost: before the first write the file is copied to "<file>.corrupt-<time>" unless an
 // earlier copy already holds what could not be read, and unreadable entries are carried over unchanged
 // into every rewrite until their key is set or removed. A file of a newer format than this version
-// writes is read but never rewritten: writes fail, with the reason logged.
+// writes is read but never rewritten: writes fail, with the reason logged. So is anything at the path that
+// is not a regular file of at most 16 MiB (a FIFO, a device, a folder, a link to one of them): it reads as
+// empty, is never opened for writing and never replaced.
 class FileUserDefaults : public UserDefaults {
  public:
   // Receives one diagnostic sentence; the text is data, never a format string.

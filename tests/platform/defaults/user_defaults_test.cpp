@@ -1,11 +1,13 @@
 // The user-defaults stores: kinds kept exactly, restarts, unreadable files kept, write failures reported.
 #include "platform/defaults/file_user_defaults.h"
 #include "platform/defaults/in_memory_user_defaults.h"
+#include "support/special_files.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -287,6 +289,59 @@ TEST_F(FileUserDefaultsTest, SeveralKeysAreWrittenInOneWrite) {
   FileUserDefaults reopened(path());
   EXPECT_EQ(reopened.integer("a"), 1);
   EXPECT_EQ(reopened.string("b"), "two");
+}
+
+// Something at the path that is not a plain file we can read is kept as it is: it reads as empty, and no
+// write opens it, replaces it or writes through it.
+TEST_F(FileUserDefaultsTest, AnOddFileReadsAsEmptyAndIsNeverReplaced) {
+  for (testing::OddFile kind : testing::everyOddFile()) {
+    SCOPED_TRACE(testing::describe(kind));
+    QTemporaryDir dir;
+    const QString file = dir.filePath("user-defaults.json");
+    ASSERT_TRUE(testing::makeOddFile(kind, file, 16 * 1024 * 1024));
+    const auto before = testing::fileIdentity(file);
+    QStringList log;
+    testing::HangGuard guard(testing::describe(kind));
+    FileUserDefaults d(file, [&](const QString& m) { log.append(m); });
+    EXPECT_TRUE(d.keys().isEmpty());
+    EXPECT_FALSE(d.readOnlyReason().isEmpty());
+    EXPECT_FALSE(d.setString("k", "v"));
+    EXPECT_FALSE(d.contains("k"));
+    EXPECT_EQ(testing::fileIdentity(file), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size(), 1);
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.first().contains(file)) << log.first().toStdString();
+  }
+}
+
+TEST_F(FileUserDefaultsTest, WritesOnlyThroughALinkToARegularFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(testing::makeOddFile(testing::OddFile::fifo, dir.filePath("fifo"), 0));
+  ASSERT_TRUE(QDir().mkdir(dir.filePath("folder")));
+  {
+    FileUserDefaults real(dir.filePath("real.json"));
+    ASSERT_TRUE(real.setString("seed", "s"));
+  }
+  const struct {
+    const char* target;
+    bool writes;
+  } cases[] = {{"real.json", true}, {"fifo", false}, {"folder", false}, {"nothing-there", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    const QString link = dir.filePath(QStringLiteral("link-to-%1").arg(c.target));
+    ASSERT_TRUE(QFile::link(dir.filePath(c.target), link));
+    const auto target = testing::fileIdentity(dir.filePath(c.target));
+    testing::HangGuard guard(c.target);
+    FileUserDefaults d(link, [](const QString&) {});
+    EXPECT_EQ(d.setString("k", "v"), c.writes);
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), dir.filePath(c.target)) << "the link itself stays";
+    if (!c.writes) {
+      EXPECT_EQ(testing::fileIdentity(dir.filePath(c.target)), target);
+    }
+  }
+  FileUserDefaults reread(dir.filePath("real.json"));
+  EXPECT_EQ(reread.string("k"), "v");
+  EXPECT_EQ(reread.string("seed"), "s");
 }
 
 TEST_F(FileUserDefaultsTest, WriteFailureIsReportedAndChangesNothing) {
