@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <cmath>
 #include <limits>
@@ -265,67 +264,161 @@ class Reader {
   QString error_;
 };
 
-void writeValue(QXmlStreamWriter& xml, const QVariant& value) {
-  switch (value.typeId()) {
-    case QMetaType::QVariantMap: {
-      xml.writeStartElement(QStringLiteral("dict"));
-      const QVariantMap map = value.toMap();
-      for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-        xml.writeTextElement(QStringLiteral("key"), it.key());
-        writeValue(xml, it.value());
-      }
-      xml.writeEndElement();
-      return;
-    }
-    case QMetaType::QVariantList:
-    case QMetaType::QStringList: {
-      xml.writeStartElement(QStringLiteral("array"));
-      for (const QVariant& element : value.toList()) writeValue(xml, element);
-      xml.writeEndElement();
-      return;
-    }
-    case QMetaType::Bool:
-      xml.writeEmptyElement(value.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
-      return;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-      xml.writeTextElement(QStringLiteral("integer"), value.toString());
-      return;
-    case QMetaType::Double:
-    case QMetaType::Float:
-      xml.writeTextElement(QStringLiteral("real"), QString::number(value.toDouble(), 'g', 17));
-      return;
-    case QMetaType::QDateTime:
-      xml.writeTextElement(QStringLiteral("date"), value.toDateTime().toUTC().toString(Qt::ISODate));
-      return;
-    case QMetaType::QByteArray:
-      xml.writeTextElement(QStringLiteral("data"), QString::fromLatin1(value.toByteArray().toBase64()));
-      return;
-    default:
-      xml.writeTextElement(QStringLiteral("string"), value.toString());
-      return;
-  }
+QString codePoint(char16_t c) {
+  return QStringLiteral("U+") + QString::number(c, 16).toUpper().rightJustified(4, QLatin1Char('0'));
 }
+
+class Writer {
+ public:
+  bool write(const QVariant& value) { return writeValue(value, 0, QString()); }
+  QByteArray xml;
+  QString error;
+
+ private:
+  bool fail(const QString& where, const QString& problem) {
+    error = (where.isEmpty() ? QStringLiteral("the value") : where) + QStringLiteral(": ") + problem;
+    return false;
+  }
+
+  void indent(int depth) { xml.append(QByteArray(depth, '\t')); }
+
+  // Escapes what XML would change on the way back (a carriage return reads as a line feed) and refuses
+  // what it cannot carry at all.
+  bool appendText(const QString& text, const QString& where) {
+    QString escaped;
+    escaped.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const char16_t c = text[i].unicode();
+      if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+        escaped.append(text[i]).append(text[i + 1]);
+        ++i;
+        continue;
+      }
+      if (QChar::isSurrogate(c))
+        return fail(where, QStringLiteral("the text holds a lone surrogate (%1)").arg(codePoint(c)));
+      if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xfffe || c == 0xffff)
+        return fail(where, QStringLiteral("the text holds %1, which XML cannot carry").arg(codePoint(c)));
+      switch (c) {
+        case u'&': escaped.append(QLatin1String("&amp;")); break;
+        case u'<': escaped.append(QLatin1String("&lt;")); break;
+        case u'>': escaped.append(QLatin1String("&gt;")); break;
+        case u'\r': escaped.append(QLatin1String("&#13;")); break;
+        default: escaped.append(text[i]);
+      }
+    }
+    xml.append(escaped.toUtf8());
+    return true;
+  }
+
+  void element(int depth, const char* name, const QByteArray& text) {
+    indent(depth);
+    xml.append('<').append(name).append('>').append(text).append("</").append(name).append(">\n");
+  }
+
+  bool textElement(int depth, const char* name, const QString& text, const QString& where) {
+    indent(depth);
+    xml.append('<').append(name).append('>');
+    if (!appendText(text, where)) return false;
+    xml.append("</").append(name).append(">\n");
+    return true;
+  }
+
+  static QString childPath(const QString& parent, const QString& key) {
+    return parent.isEmpty() ? key : parent + QLatin1Char('.') + key;
+  }
+
+  bool writeValue(const QVariant& value, int depth, const QString& where) {
+    if (depth > kPropertyListMaxNesting)
+      return fail(where, QStringLiteral("nested deeper than %1 levels").arg(kPropertyListMaxNesting));
+    switch (value.typeId()) {
+      case QMetaType::QVariantMap:
+      case QMetaType::QVariantHash: {
+        const QVariantMap map = value.toMap();
+        if (map.isEmpty()) {
+          indent(depth);
+          xml.append("<dict/>\n");
+          return true;
+        }
+        indent(depth);
+        xml.append("<dict>\n");
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+          const QString at = childPath(where, it.key());
+          if (!textElement(depth + 1, "key", it.key(), at) || !writeValue(it.value(), depth + 1, at)) return false;
+        }
+        indent(depth);
+        xml.append("</dict>\n");
+        return true;
+      }
+      case QMetaType::QVariantList:
+      case QMetaType::QStringList: {
+        const QVariantList list = value.toList();
+        if (list.isEmpty()) {
+          indent(depth);
+          xml.append("<array/>\n");
+          return true;
+        }
+        indent(depth);
+        xml.append("<array>\n");
+        for (qsizetype i = 0; i < list.size(); ++i) {
+          if (!writeValue(list[i], depth + 1, where + QStringLiteral("[%1]").arg(i))) return false;
+        }
+        indent(depth);
+        xml.append("</array>\n");
+        return true;
+      }
+      case QMetaType::Bool:
+        indent(depth);
+        xml.append(value.toBool() ? "<true/>\n" : "<false/>\n");
+        return true;
+      case QMetaType::Int:
+      case QMetaType::UInt:
+      case QMetaType::LongLong:
+      case QMetaType::ULongLong:
+      case QMetaType::Long:
+      case QMetaType::ULong:
+      case QMetaType::Short:
+      case QMetaType::UShort:
+        element(depth, "integer", value.toString().toLatin1());
+        return true;
+      case QMetaType::Double:
+      case QMetaType::Float: {
+        const double d = value.toDouble();
+        QByteArray text;
+        if (std::isnan(d)) text = "nan";
+        else if (std::isinf(d)) text = d > 0 ? "+infinity" : "-infinity";
+        else if (d == 0) text = std::signbit(d) ? "-0.0" : "0.0";  // the number form loses the sign
+        else text = QByteArray::number(d, 'g', 17);
+        element(depth, "real", text);
+        return true;
+      }
+      case QMetaType::QDateTime: {
+        const QDateTime utc = value.toDateTime().toUTC();
+        if (!utc.isValid() || utc.date().year() < 1 || utc.date().year() > 9999)
+          return fail(where, QStringLiteral("the date is invalid or outside the years 1 to 9999"));
+        const QString format = utc.time().msec() != 0 ? QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")
+                                                      : QStringLiteral("yyyy-MM-ddTHH:mm:ssZ");
+        element(depth, "date", utc.toString(format).toLatin1());
+        return true;
+      }
+      case QMetaType::QByteArray:
+        element(depth, "data", value.toByteArray().toBase64());
+        return true;
+      default:
+        return textElement(depth, "string", value.toString(), where);
+    }
+  }
+};
 
 }  // namespace
 
 PropertyListReadResult readPropertyList(const QByteArray& xml) { return Reader(xml).run(); }
 
-QByteArray writePropertyList(const QVariant& value) {
-  QByteArray out;
-  QXmlStreamWriter xml(&out);
-  xml.setAutoFormatting(true);
-  xml.writeStartDocument();
-  xml.writeStartElement(QStringLiteral("plist"));
-  xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
-  writeValue(xml, value);
-  xml.writeEndElement();
-  xml.writeEndDocument();
-  return out;
+PropertyListWriteResult writePropertyList(const QVariant& value) {
+  Writer writer;
+  writer.xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n";
+  if (!writer.write(value)) return {{}, writer.error};
+  writer.xml.append("</plist>\n");
+  return {writer.xml, {}};
 }
 
 }  // namespace quorvix

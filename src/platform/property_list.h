@@ -25,7 +25,15 @@ struct PropertyListReadResult {
 // are UTC, with or without "Z", smaller units may be left out; data skips ASCII outside base64.
 PropertyListReadResult readPropertyList(const QByteArray& xml);
 
-// XML of the value; types other than the ones above are written as their text. Used to lay out bundles.
-QByteArray writePropertyList(const QVariant& value);
+struct PropertyListWriteResult {
+  QByteArray xml;  // set exactly when `error` is empty
+  QString error;   // why the value cannot be written ("CFBundleName: ...")
+  bool ok() const { return error.isEmpty(); }
+};
+
+// XML of the value that reads back as the same value; types other than the ones above are written as
+// their text. A text XML cannot carry (control characters, U+FFFE, U+FFFF, a lone surrogate), a date
+// outside the years 1 to 9999 or nesting beyond the limit is an error, never a lossy file.
+PropertyListWriteResult writePropertyList(const QVariant& value);
 
 }  // namespace quorvix

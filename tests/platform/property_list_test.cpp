@@ -174,9 +174,76 @@ TEST(PropertyListTest, WrittenValuesReadBackUnchanged) {
       {"Blob", QByteArray("\x00\x01\xff", 3)},
       {"Nested", QVariantList{QVariantMap{{"k", QStringLiteral("v")}}, QVariantList{}}},
   };
-  const auto result = readPropertyList(writePropertyList(value));
+  const auto written = writePropertyList(value);
+  ASSERT_TRUE(written.ok()) << written.error.toStdString();
+  const auto result = readPropertyList(written.xml);
   ASSERT_TRUE(result.ok()) << result.error.toStdString();
   EXPECT_EQ(result.value.toMap(), value);
+}
+
+QVariant nestedInArrays(int depth) {
+  QVariant value = QStringLiteral("bottom");
+  for (int i = 0; i < depth; ++i) value = QVariantList{value};
+  return value;
+}
+
+// What XML can carry comes back exactly; what it cannot is refused with where and why, never dropped.
+TEST(PropertyListTest, WriterRoundTripsOddValuesOrFailsClearly) {
+  const QVariant roundTrips[] = {
+      QStringLiteral("line\rreturn"),
+      QStringLiteral("crlf\r\nand lf\n, tab\t"),
+      QStringLiteral("]]> <![CDATA[ &amp; <b>"),
+      QString::fromUtf8("pair \U0001F600, replacement \uFFFD, last \uFFFD"),
+      QStringLiteral("  leading and trailing spaces  "),
+      QDateTime(QDate(2024, 3, 1), QTime(12, 30, 15, 7), Qt::UTC),
+      QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC),
+      0.1,
+      -0.0,
+      1e300,
+      std::numeric_limits<double>::infinity(),
+      -std::numeric_limits<double>::infinity(),
+      QVariant::fromValue(std::numeric_limits<quint64>::max()),
+      QVariant::fromValue(std::numeric_limits<qint64>::min()),
+      QVariantMap{{QStringLiteral("key\rwith return"), QVariantMap{}}},
+      nestedInArrays(kPropertyListMaxNesting),
+  };
+  for (const QVariant& value : roundTrips) {
+    const auto written = writePropertyList(value);
+    ASSERT_TRUE(written.ok()) << value.toString().toStdString() << ": " << written.error.toStdString();
+    const auto read = readPropertyList(written.xml);
+    ASSERT_TRUE(read.ok()) << read.error.toStdString();
+    EXPECT_EQ(read.value, value) << value.toString().toStdString();
+    if (value.typeId() == QMetaType::Double) {
+      EXPECT_EQ(std::signbit(read.value.toDouble()), std::signbit(value.toDouble()));
+    }
+  }
+  const auto nan = writePropertyList(std::numeric_limits<double>::quiet_NaN());
+  ASSERT_TRUE(nan.ok());
+  EXPECT_TRUE(std::isnan(readPropertyList(nan.xml).value.toDouble()));
+
+  const struct {
+    QVariant value;
+    const char* mentions;
+  } refused[] = {
+      {QVariantMap{{"Name", QStringLiteral("bell\x07")}}, "Name: the text holds U+0007"},
+      {QVariantMap{{"List", QVariantList{1, QString(QChar(0xfffe))}}}, "List[1]: the text holds U+FFFE"},
+      {QString(QChar(0xffff)), "U+FFFF"},
+      {QVariantMap{{"High", QString(QChar(0xd800)) + "x"}}, "High: the text holds a lone surrogate (U+D800)"},
+      {QString(QChar(0xdc00)), "lone surrogate (U+DC00)"},
+      {QVariantMap{{QStringLiteral("bad\x01key"), 1}}, "U+0001"},
+      {QVariantMap{{"When", QDateTime()}}, "When: the date"},
+      {nestedInArrays(kPropertyListMaxNesting + 1), "nested deeper than 256"},
+  };
+  for (const auto& c : refused) {
+    const auto written = writePropertyList(c.value);
+    ASSERT_FALSE(written.ok()) << c.mentions;
+    EXPECT_TRUE(written.xml.isEmpty());
+    EXPECT_TRUE(written.error.contains(QLatin1String(c.mentions))) << written.error.toStdString();
+  }
+  // The reader has the same limit.
+  const QByteArray tooDeep = QByteArray("<array>").repeated(kPropertyListMaxNesting + 1) + "<string>x</string>" +
+                             QByteArray("</array>").repeated(kPropertyListMaxNesting + 1);
+  EXPECT_FALSE(readPropertyList(plist(tooDeep)).ok());
 }
 
 TEST(BundleTest, AnOddValueDeepInsideKeepsTheBundlesNames) {
@@ -220,12 +287,12 @@ TEST(BundleTest, OpensDirectoriesAndReadsTextIdentifiersOnly) {
     return path;
   };
   const auto good = Bundle::open(makeBundle(
-      "Good.app", writePropertyList(QVariantMap{{"CFBundleIdentifier", QStringLiteral("com.example.good")}})));
+      "Good.app", writePropertyList(QVariantMap{{"CFBundleIdentifier", QStringLiteral("com.example.good")}}).xml));
   ASSERT_TRUE(good);
   EXPECT_EQ(good->bundleIdentifier(), QStringLiteral("com.example.good"));
 
   const auto numeric = Bundle::open(makeBundle(
-      "Numeric.app", writePropertyList(QVariantMap{{"CFBundleIdentifier", QVariant::fromValue<qint64>(3)}})));
+      "Numeric.app", writePropertyList(QVariantMap{{"CFBundleIdentifier", QVariant::fromValue<qint64>(3)}}).xml));
   ASSERT_TRUE(numeric);
   EXPECT_EQ(numeric->bundleIdentifier(), std::nullopt);
   EXPECT_EQ(numeric->infoValue("CFBundleIdentifier").toLongLong(), 3);

@@ -1,5 +1,8 @@
 #include "platform/sim/scenario_loader.h"
 
+#include "platform/property_list.h"
+#include "platform/regular_file.h"
+
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -15,6 +18,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 namespace quorvix::sim {
 
@@ -25,6 +29,9 @@ QString ScenarioError::message() const {
 }
 
 namespace {
+
+// Scenario files and the images they name; far beyond any real one.
+constexpr qint64 kMaxFileSize = 64 * kMebibyte;
 
 QString child(const QString& base, const QString& key) {
   return base.isEmpty() ? key : base + QLatin1Char('.') + key;
@@ -307,7 +314,11 @@ class Parser {
       const QString resolved = QFileInfo(file).isAbsolute() || file.startsWith(QLatin1Char(':'))
                                    ? file
                                    : base_ + QLatin1Char('/') + file;
-      out = QImage(resolved);
+      const FileReadResult read = readRegularFile(resolved, kMaxFileSize);
+      if (!read.bytes)
+        return fail(child(where, QStringLiteral("iconImage")),
+                    QStringLiteral("cannot read the image \"%1\": it %2").arg(resolved, read.reason));
+      out = QImage::fromData(*read.bytes);
       if (out.isNull()) return fail(child(where, QStringLiteral("iconImage")), QStringLiteral("cannot read the image \"%1\"").arg(resolved));
     }
     return true;
@@ -357,7 +368,6 @@ class Parser {
   bool parseWindows(const QJsonObject& root) {
     QJsonArray windows;
     if (!array(root, QStringLiteral("windows"), {}, windows)) return false;
-    std::map<WindowNumber, QString> numbers;
     for (qsizetype i = 0; i < windows.size(); ++i) {
       const QString where = item(QStringLiteral("windows"), i);
       QJsonObject o;
@@ -368,8 +378,10 @@ class Parser {
       qint64 number = 0, pid = 0, layer = 0;
       if (!requiredInteger(o, QStringLiteral("number"), where, 1, 4294967295.0, number)) return false;
       window.number = static_cast<WindowNumber>(number);
-      if (auto [it, inserted] = numbers.emplace(window.number, where); !inserted)
-        return fail(child(where, QStringLiteral("number")), QStringLiteral("duplicate window number %1 (also %2)").arg(number).arg(it->second));
+      if (auto [it, inserted] = windowPositions_.emplace(window.number, state_.windows.size()); !inserted)
+        return fail(child(where, QStringLiteral("number")), QStringLiteral("duplicate window number %1 (also %2)")
+                                                                .arg(number)
+                                                                .arg(item(QStringLiteral("windows"), static_cast<qsizetype>(it->second))));
       if (!requiredInteger(o, QStringLiteral("pid"), where, 1, 2147483647.0, pid)) return false;
       if (!pids_.count(static_cast<ProcessID>(pid)))
         return fail(child(where, QStringLiteral("pid")), QStringLiteral("no application has pid %1").arg(pid));
@@ -425,8 +437,8 @@ class Parser {
     for (qsizetype i = 0; i < static_cast<qsizetype>(state_.applications.size()); ++i) {
       const auto& app = state_.applications[i];
       if (!app.focusedWindow) continue;
-      const WindowState* window = state_.findWindow(*app.focusedWindow);
-      if (!window || window->ownerPID != app.pid)
+      const auto found = windowPositions_.find(*app.focusedWindow);
+      if (found == windowPositions_.end() || state_.windows[found->second].ownerPID != app.pid)
         return fail(child(item(QStringLiteral("applications"), i), QStringLiteral("focusedWindow")),
                     QStringLiteral("window %1 is not a window of pid %2").arg(*app.focusedWindow).arg(app.pid));
     }
@@ -455,6 +467,9 @@ class Parser {
         QJsonObject info;
         if (!object(o.value(QStringLiteral("info")), child(where, QStringLiteral("info")), info)) return false;
         bundle.info = plistValue(info).toMap();
+        if (const PropertyListWriteResult written = writePropertyList(bundle.info); !written.ok())
+          return fail(child(where, QStringLiteral("info")),
+                      QStringLiteral("cannot be written as an Info.plist: ") + written.error);
       }
       if (o.contains(QStringLiteral("infoPlistText"))) {
         const QJsonValue text = o.value(QStringLiteral("infoPlistText"));
@@ -537,6 +552,7 @@ class Parser {
   DesktopState state_;
   std::map<ProcessID, QString> pids_;
   std::map<SpaceID, QString> spaceIds_;
+  std::unordered_map<WindowNumber, std::size_t> windowPositions_;  // into state_.windows
 };
 
 }  // namespace
@@ -546,10 +562,9 @@ ScenarioParseResult parseScenario(const QByteArray& json, const QString& sourceN
 }
 
 ScenarioParseResult readScenarioFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return {std::nullopt, {path, {}, QStringLiteral("cannot open the file: %1").arg(file.errorString())}};
-  return parseScenario(file.readAll(), path, QFileInfo(path).path());
+  const FileReadResult read = readRegularFile(path, kMaxFileSize);
+  if (!read.bytes) return {std::nullopt, {path, {}, QStringLiteral("cannot read the file: it ") + read.reason}};
+  return parseScenario(*read.bytes, path, QFileInfo(path).path());
 }
 
 }  // namespace quorvix::sim

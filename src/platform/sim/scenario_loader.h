@@ -24,7 +24,8 @@ struct ScenarioParseResult {
 };
 
 // Image paths in the scenario are taken relative to `baseDirectory` (a folder or a ":/..." resource
-// folder). Never throws; every problem is an error value.
+// folder). Never throws; every problem is an error value, an Info.plist that could not be written back
+// unchanged included. Files are read only when they are regular files of at most 64 MiB.
 ScenarioParseResult parseScenario(const QByteArray& json, const QString& sourceName,
                                   const QString& baseDirectory);
 ScenarioParseResult readScenarioFile(const QString& path);

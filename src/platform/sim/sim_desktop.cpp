@@ -47,7 +47,9 @@ std::optional<QString> materialize(const DesktopState& state, const QString& hos
     if (auto error = makeFolder(contents)) return error;
     const QString plist = contents + QStringLiteral("/Info.plist");
     if (!bundle.rawInfoPlist) {
-      if (auto error = writeFile(plist, writePropertyList(bundle.info))) return error;
+      const PropertyListWriteResult written = writePropertyList(bundle.info);
+      if (!written.ok()) return QStringLiteral("cannot write the Info.plist of %1: %2").arg(bundle.path, written.error);
+      if (auto error = writeFile(plist, written.xml)) return error;
     } else if (!bundle.rawInfoPlist->isEmpty()) {
       if (auto error = writeFile(plist, *bundle.rawInfoPlist)) return error;
     }

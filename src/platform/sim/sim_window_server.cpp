@@ -146,11 +146,14 @@ void SimWindowServer::log(QString entry) {
 }
 
 QVariantMap SimWindowServer::windowEntry(const DesktopState& state, const WindowState& window) {
+  return windowEntry(window, state.findApplication(window.ownerPID));
+}
+
+QVariantMap SimWindowServer::windowEntry(const WindowState& window, const ApplicationState* owner) {
   QVariantMap entry;
   entry.insert(kCGWindowNumber, QVariant::fromValue<uint>(window.number));
   entry.insert(kCGWindowOwnerPID, QVariant::fromValue<int>(window.ownerPID));
-  if (const ApplicationState* owner = state.findApplication(window.ownerPID); owner && owner->localizedName)
-    entry.insert(kCGWindowOwnerName, *owner->localizedName);
+  if (owner && owner->localizedName) entry.insert(kCGWindowOwnerName, *owner->localizedName);
   entry.insert(kCGWindowLayer, window.layer);
   if (window.title) entry.insert(kCGWindowName, *window.title);
   entry.insert(kCGWindowBounds, dictionaryFromRect(window.bounds));
@@ -178,9 +181,16 @@ QVariantMap SimWindowServer::displayDictionary(const DisplayState& display) {
 QVariant SimWindowServer::copyWindowListInfo(std::uint32_t option, CGWindowID relativeToWindow) {
   if (log_) log(QStringLiteral("CGWindowListCopyWindowInfo(%1, %2)").arg(option).arg(relativeToWindow));
   QVariant answer = desktop_.withState([](const DesktopState& state) {
+    // Owners by process, so the list costs one look-up per window, not a search of every application.
+    std::unordered_map<ProcessID, const ApplicationState*> owners;
+    owners.reserve(state.applications.size());
+    for (const ApplicationState& application : state.applications) owners.try_emplace(application.pid, &application);
     QVariantList entries;
     entries.reserve(static_cast<qsizetype>(state.windows.size()));
-    for (const WindowState& window : state.windows) entries.append(windowEntry(state, window));
+    for (const WindowState& window : state.windows) {
+      const auto owner = owners.find(window.ownerPID);
+      entries.append(windowEntry(window, owner == owners.end() ? nullptr : owner->second));
+    }
     return QVariant(entries);
   });
   const WindowServerFaults injected = faults();

@@ -130,6 +130,7 @@ class SimWindowServer final : public WindowServer {
 
   // One window list entry and one display dictionary as the model gives them (no faults applied).
   static QVariantMap windowEntry(const DesktopState& state, const WindowState& window);
+  static QVariantMap windowEntry(const WindowState& window, const ApplicationState* owner);
   static QVariantMap displayDictionary(const DisplayState& display);
 
  private:

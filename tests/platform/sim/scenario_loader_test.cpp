@@ -1,6 +1,7 @@
 // Loading scenarios: the built-in default, and malformed documents that must leave the desktop unchanged.
 #include "platform/bundle.h"
 #include "platform/sim/sim_desktop.h"
+#include "support/special_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,6 +133,10 @@ const MalformedCase kMalformed[] = {
      "installedApplications[1].name", "duplicate bundle"},
     {R"({"installedApplications": [{"folder": "/Applications", "name": "A.app", "info": []}]})",
      "installedApplications[0].info", "must be an object"},
+    {R"({"installedApplications": [{"folder": "/Applications", "name": "A.app", "info": {"CFBundleName": "bell\u0007"}}]})",
+     "installedApplications[0].info", "CFBundleName: the text holds U+0007"},
+    {R"({"installedApplications": [{"folder": "/Applications", "name": "A.app", "info": {"L": ["\ud800"]}}]})",
+     "installedApplications[0].info", "L[0]: the text holds a lone surrogate"},
     {R"({"volumes": [{"name": "Backup"}]})", "volumes[0].mountPath", "is required"},
     {R"({"volumes": [{"mountPath": "/Volumes/B", "ejectable": "yes"}]})", "volumes[0].ejectable", "true or false"},
     {R"({"files": [{"path": "~/x", "kind": "folder", "contents": "a"}]})", "files[0].contents", "only a file"},
@@ -185,6 +190,34 @@ TEST(ScenarioLoaderTest, FileErrorsNameTheFile) {
   ASSERT_TRUE(missing);
   EXPECT_EQ(missing->file, dir.filePath("absent.json"));
   EXPECT_TRUE(missing->location.isEmpty());
+}
+
+// A scenario or an image that is not a plain file within the limit fails the load at once, naming it.
+TEST(ScenarioLoaderTest, OddFilesFailTheLoadWithFileAndReason) {
+  constexpr qint64 kLimit = 64 * 1024 * 1024;
+  for (testing::OddFile kind : testing::everyOddFile()) {
+    SCOPED_TRACE(testing::describe(kind));
+    QTemporaryDir dir;
+    SimDesktop desktop;
+    testing::HangGuard guard(testing::describe(kind));
+
+    const QString scenario = dir.filePath("odd.json");
+    ASSERT_TRUE(testing::makeOddFile(kind, scenario, kLimit));
+    const auto error = desktop.loadScenarioFile(scenario);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->file, scenario);
+    EXPECT_TRUE(error->problem.startsWith("cannot read the file: it ")) << error->problem.toStdString();
+
+    ASSERT_TRUE(testing::makeOddFile(kind, dir.filePath("icon.png"), kLimit));
+    QFile file(dir.filePath("icon.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"applications": [{"pid": 1, "iconImage": "icon.png"}]})");
+    file.close();
+    const auto image = desktop.loadScenarioFile(dir.filePath("icon.json"));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->location, "applications[0].iconImage");
+    EXPECT_TRUE(image->problem.contains("cannot read the image")) << image->problem.toStdString();
+  }
 }
 
 TEST(ScenarioLoaderTest, DefaultsAndOptionalValues) {
