@@ -1,0 +1,147 @@
+// Showing and hiding the switcher from the shell: toggle, show, reopen, key-window changes, closes.
+#include "shell_test_support.h"
+
+#include "support/fakes/capture_log_sink.h"
+#include "windows/switcher_lifecycle_log.h"
+
+namespace quorvix::test {
+namespace {
+
+class PresentationTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    launch();
+    settle();
+  }
+  // Selects the first listed application, as a click would.
+  void selectSomething() {
+    const auto& apps = delegate->viewModel()->applications();
+    ASSERT_FALSE(apps.empty());
+    delegate->viewModel()->changeWindowPage(1);
+    delegate->viewModel()->handleApplicationTap(*apps.front());
+  }
+  std::int64_t opens() { return delegate->usageTelemetry()->switcherOpens(); }
+  std::shared_ptr<FakePanelWindow> fakePanel() const { return std::dynamic_pointer_cast<FakePanelWindow>(panel()); }
+};
+
+TEST_F(PresentationTest, TheHotKeyHidesTheVisibleSwitcherOfTheActiveApplicationWithoutCounting) {
+  delegate->toggleSwitcher();
+  settle();
+  ASSERT_TRUE(panelVisible());
+  ASSERT_TRUE(panels.isActive());
+  selectSomething();
+  delegate->toggleSwitcher();
+  EXPECT_FALSE(panelVisible());
+  EXPECT_FALSE(delegate->viewModel()->selectedApplicationID().has_value());
+  EXPECT_EQ(delegate->viewModel()->windowPage(), 0);
+  EXPECT_EQ(opens(), 1);
+}
+
+TEST_F(PresentationTest, TheHotKeyWhileAnotherApplicationIsActiveBringsThePanelBackAndCounts) {
+  delegate->toggleSwitcher();
+  settle();
+  panels.loseKey();  // the panel no longer hides on deactivation after a show
+  ASSERT_TRUE(panelVisible());
+  ASSERT_FALSE(fakePanel()->settings.hidesOnDeactivate.value_or(true));
+  log.clear();
+  delegate->toggleSwitcher();
+  EXPECT_TRUE(panelVisible());
+  EXPECT_TRUE(panels.isActive());
+  EXPECT_EQ(opens(), 2);
+  EXPECT_TRUE(log.contains(QStringLiteral("window makeKeyAndOrderFront")));
+}
+
+TEST_F(PresentationTest, EveryShowPreparesTheFixedSizePanelOnTheScreenUnderThePointer) {
+  panels.mouse = QPointF(2500, 400);  // the second screen
+  delegate->showSwitcher();
+  const auto window = fakePanel();
+  EXPECT_EQ(window->settings.minSize, QSizeF(1160, 648));
+  EXPECT_EQ(window->settings.maxSize, QSizeF(1160, 648));
+  EXPECT_EQ(window->frame().size(), QSizeF(1160, 648));
+  EXPECT_EQ(window->frame().center(), panels.screenList[1].visibleFrame.center());
+  EXPECT_EQ(window->settings.hidesOnDeactivate, false);
+}
+
+TEST_F(PresentationTest, TheHundredthOpenFlushesThePeriodAndTheNextCountsFromOne) {
+  for (int i = 0; i < 99; ++i) delegate->showSwitcher();
+  EXPECT_EQ(signalCount(QStringLiteral("usage.summary")), 0u);
+  delegate->showSwitcher();
+  ASSERT_EQ(signalCount(QStringLiteral("usage.summary")), 1u);
+  EXPECT_EQ(analytics.sent.back().second.value(QStringLiteral("switcher_opens")), QStringLiteral("100"));
+  delegate->showSwitcher();
+  EXPECT_EQ(opens(), 1);
+}
+
+TEST_F(PresentationTest, AReopenRequestShowsTheSwitcherWhateverTheFlag) {
+  EXPECT_TRUE(delegate->applicationShouldHandleReopen(false));
+  EXPECT_TRUE(panelVisible());
+  EXPECT_TRUE(delegate->applicationShouldHandleReopen(true));
+  EXPECT_EQ(opens(), 2);
+}
+
+TEST_F(PresentationTest, AnotherWindowBecomingKeyHidesTheSwitcherAndClearsTheSelection) {
+  delegate->showSwitcher();
+  settle();
+  selectSomething();
+  panels.active = false;  // need not be active
+  const auto settings = panels.makeFakePanel({QStringLiteral("Quorvix.SettingsWindow"), true, true});
+  delegate->handleWindowDidBecomeKey(settings);
+  EXPECT_FALSE(panelVisible());
+  EXPECT_FALSE(delegate->viewModel()->selectedApplicationID().has_value());
+}
+
+TEST_F(PresentationTest, TheSwitcherPanelItselfOrNoWindowBecomingKeyIsIgnored) {
+  delegate->showSwitcher();
+  settle();
+  selectSomething();
+  delegate->handleWindowDidBecomeKey(panel());
+  delegate->handleWindowDidBecomeKey(nullptr);
+  EXPECT_TRUE(panelVisible());
+  EXPECT_TRUE(delegate->viewModel()->selectedApplicationID().has_value());
+}
+
+TEST_F(PresentationTest, AHiddenSwitcherIsLeftAloneWhenAnotherWindowBecomesKey) {
+  log.clear();
+  delegate->handleWindowDidBecomeKey(panels.makeFakePanel());
+  EXPECT_TRUE(log.isEmpty());
+}
+
+TEST_F(PresentationTest, AfterACloseThePolicyReturnsToAccessoryOnlyWithoutOtherVisibleWindows) {
+  const auto other = panels.makeFakePanel({QStringLiteral("Quorvix.SettingsWindow"), true, true});
+  delegate->showSwitcher();  // the visible switcher panel does not count
+  const struct {
+    const char* name;
+    bool otherVisible;
+    bool restores;
+  } cases[] = {{"another ordinary window still visible", true, false}, {"the last ordinary window closed", false, true}};
+  for (const auto& c : cases) {
+    other->visible = c.otherVisible;
+    application.windows_ = {panel(), other};
+    log.clear();
+    delegate->handleWindowWillClose(other);
+    EXPECT_TRUE(log.isEmpty()) << c.name << ": the check waits for the next main turn";
+    settle();
+    EXPECT_EQ(log.contains(QStringLiteral("policy accessory")), c.restores) << c.name;
+  }
+}
+
+TEST_F(PresentationTest, NoneOfThePresentationLinesReachTheSystemLog) {
+  auto sink = std::make_shared<CaptureLogSink>();
+  setSwitcherLifecycleLogSink(sink);
+  delegate->toggleSwitcher();
+  delegate->toggleSwitcher();
+  delegate->handleWindowDidBecomeKey(panels.makeFakePanel());
+  setSwitcherLifecycleLogSink(nullptr);
+  EXPECT_TRUE(sink->records().empty());
+}
+
+TEST_F(ShellTest, AReopenInTheMockLabCreatesTheModelOnFirstUse) {
+  launch({QStringLiteral("--mock-scenario-lab")});
+  ASSERT_FALSE(delegate->hasViewModel());
+  EXPECT_TRUE(delegate->applicationShouldHandleReopen(false));
+  EXPECT_TRUE(delegate->hasViewModel());
+  EXPECT_FALSE(delegate->viewModel()->isStarted());
+}
+
+}  // namespace
+}  // namespace quorvix::test
