@@ -95,7 +95,8 @@ View OnboardingView::body(const SwitcherViewEnvironment& env) const {
                                  ? QStringLiteral("Screen Recording is enabled, so cross-space and full-screen window "
                                                   "titles can be more complete.")
                                  : QStringLiteral("Screen Recording is optional, but without it some windows may "
-                                                  "appear as untitled placeholders.")),
+                                                  "appear as untitled placeholders."))
+                         .tag(QStringLiteral("onboarding-screen-recording-note")),
                      caption(QStringLiteral("Some advanced actions may ask for additional automation access later."))})
                  .tag(QStringLiteral("onboarding-granted-summary"));
   } else {

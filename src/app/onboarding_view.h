@@ -1,7 +1,7 @@
 // The first-run view that stands in the switcher panel while Accessibility is missing.
 //
 // Tags: "onboarding", "onboarding-row-accessibility", "onboarding-row-screen-recording" (each with
-// "-button"), "onboarding-granted-summary", "onboarding-pending-hint".
+// "-button"), "onboarding-granted-summary" with "onboarding-screen-recording-note", "onboarding-pending-hint".
 #pragma once
 
 #include "app/system_permission_service.h"
