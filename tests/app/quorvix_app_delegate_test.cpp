@@ -14,6 +14,7 @@ struct ModeCase {
   QStringList expectedLog;
   bool createsModel;
   bool panelShown;
+  bool settles = true;  // false: the export task stays queued (it renders every theme)
 };
 
 void PrintTo(const ModeCase& c, std::ostream* out) { *out << c.name; }
@@ -23,7 +24,7 @@ class LaunchSteps : public ShellTest, public ::testing::WithParamInterface<ModeC
 TEST_P(LaunchSteps, RunInOrderForTheMode) {
   const ModeCase& c = GetParam();
   launch(c.arguments);
-  settle();
+  if (c.settles) settle();
   EXPECT_EQ(log, c.expectedLog);
   EXPECT_EQ(delegate->hasViewModel(), c.createsModel);
   EXPECT_EQ(panelVisible(), c.panelShown);
@@ -41,20 +42,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "panel 1160x600", "appearance NSAppearanceNameDarkAqua", "appearance NSAppearanceNameDarkAqua",
                   "content", "window orderFrontRegardless", "window orderOut",
                   // the hot key, the policy again, the model's start and the hide
-                  "hotkey handler", "hotkey register", "policy accessory", "key monitor", "window orderOut"},
+                  "hotkey handler", "hotkey register", "policy accessory", "updater start", "key monitor",
+                  "window orderOut"},
                  true,
                  false},
         ModeCase{"MockLab",
                  {"--env-prod", "--mock-scenario-lab"},
                  {"tabbing off", "policy accessory", "analytics initialize", "signal app.launch", "panel 1160x600",
                   "content", "window orderFrontRegardless", "window orderOut", "policy accessory",
-                  // shown at launch; the window manager asserts the key window once more on the next turn
-                  "window makeKeyAndOrderFront", "window makeKeyAndOrderFront"},
+                  // the lab's own key monitor; shown at launch, the key window asserted once more next turn
+                  "key monitor", "window makeKeyAndOrderFront", "window makeKeyAndOrderFront"},
                  false,
                  true},
         ModeCase{"ExportTakesPrecedenceOverTheLab",
                  {"--env-prod", "--mock-scenario-lab", "--export-theme-screenshots"},
                  {"tabbing off", "policy accessory"},
+                 false,
                  false,
                  false}),
     [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });

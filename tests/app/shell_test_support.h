@@ -18,6 +18,7 @@
 #include "windows/accessibility_window_service.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,16 @@ class RecordingAnalytics final : public UsageAnalyticsClient {
   QStringList& log_;
 };
 
+class RecordingUpdater final : public UpdaterControlling {
+ public:
+  explicit RecordingUpdater(QStringList& log) : log_(log) {}
+  void startUpdater() override { log_.append(QStringLiteral("updater start")); }
+  void checkForUpdates() override { log_.append(QStringLiteral("updater check")); }
+
+ private:
+  QStringList& log_;
+};
+
 inline const MainBundle kTestBundle{{{QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.quorvix.Quorvix")},
                                      {QStringLiteral("CFBundleShortVersionString"), QStringLiteral("1.0.0")}}};
 
@@ -194,10 +205,12 @@ class ShellTest : public ::testing::Test {
         .logSink = nullptr,
         .arguments = QStringList{QStringLiteral("quorvix")} + arguments,
         .environment = QProcessEnvironment(),
-        .workingDirectory = QStringLiteral("/work"),
+        .workingDirectory = workingDirectory.path(),
         .writeStandardOutput = [this](const QString& text) { standardOutput += text; },
         .writeStandardError = [this](const QString& text) { standardError += text; },
         .exitImmediately = [this](int status) { exitStatus = status; },
+        .makeStatusItem = {},
+        .makeUpdaterController = [this](UpdaterDelegate&) { return std::make_unique<RecordingUpdater>(log); },
     };
     delegate = QuorvixAppDelegate::create(std::move(platform));
   }
@@ -232,6 +245,7 @@ class ShellTest : public ::testing::Test {
   }
 
   QStringList log;
+  QTemporaryDir workingDirectory;
   ManualExecutor exec;
   InMemoryUserDefaults defaults;
   sim::SimDesktop desktop;
