@@ -168,8 +168,8 @@ TEST(MainBundleTest, TheBuiltInPropertyListCarriesTheProjectVersion) {
 
 TEST(MainBundleTest, AnUnreadableOrNonDictionaryListGivesNoValues) {
   EXPECT_TRUE(MainBundle::fromPropertyList("<plist><dict><key>a</key></dict></plist>").info.isEmpty());
-  EXPECT_TRUE(MainBundle::fromPropertyList(writePropertyList(QVariantList{1, 2})).info.isEmpty());
-  EXPECT_EQ(MainBundle::fromPropertyList(writePropertyList(QVariantMap{{"CFBundleVersion", "5"}})).infoString("CFBundleVersion"),
+  EXPECT_TRUE(MainBundle::fromPropertyList(writePropertyList(QVariantList{1, 2}).xml).info.isEmpty());
+  EXPECT_EQ(MainBundle::fromPropertyList(writePropertyList(QVariantMap{{"CFBundleVersion", "5"}}).xml).infoString("CFBundleVersion"),
             QStringLiteral("5"));
 }
 
