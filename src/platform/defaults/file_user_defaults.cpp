@@ -181,8 +181,8 @@ void FileUserDefaults::load() {
                           .arg(kFormat);
     log(QStringLiteral("The user defaults are read but will not be rewritten: ") + readOnlyReason_ + QLatin1Char('.'));
   }
-  const QJsonObject stored = document.object().value(kValuesKey).toObject();
-  for (auto it = stored.constBegin(); it != stored.constEnd(); ++it) {
+  stored_ = document.object().value(kValuesKey).toObject();
+  for (auto it = stored_.constBegin(); it != stored_.constEnd(); ++it) {
     if (std::optional<QVariant> v = decodeValue(it.value())) {
       values_.insert(it.key(), *v);
     } else {
@@ -225,7 +225,9 @@ bool FileUserDefaults::removeValue(const QString& key) {
 
 bool FileUserDefaults::apply(const Changes& changes) {
   std::lock_guard lock(mutex_);
-  if (!write(changes)) return false;
+  QJsonObject next = storedWith(changes);
+  if (!write(next)) return false;
+  stored_ = std::move(next);
   for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
     unreadableEntries_.remove(it.key());
     if (it.value()) values_.insert(it.key(), *it.value());
@@ -300,7 +302,31 @@ bool FileUserDefaults::backUpUnreadableFile() {
   return true;
 }
 
-bool FileUserDefaults::write(const Changes& changes) {
+QJsonObject FileUserDefaults::storedWith(const Changes& changes) const {
+  // A few changed keys patch a copy; inserting many one by one would move the rest of the object each time.
+  constexpr qsizetype kPatchLimit = 16;
+  if (changes.size() <= kPatchLimit) {
+    QJsonObject next = stored_;
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+      if (it.value()) next.insert(it.key(), encodeValue(*it.value()));
+      else next.remove(it.key());
+    }
+    return next;
+  }
+  // The object keeps its keys sorted: entries given in key order are each a cheap append.
+  std::vector<std::pair<QString, QJsonValue>> entries;
+  entries.reserve(static_cast<std::size_t>(stored_.size() + changes.size()));
+  for (auto it = stored_.constBegin(); it != stored_.constEnd(); ++it)
+    if (!changes.contains(it.key())) entries.emplace_back(it.key(), it.value());
+  for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+    if (it.value()) entries.emplace_back(it.key(), encodeValue(*it.value()));
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  QJsonObject next;
+  for (auto& [key, json] : entries) next.insert(key, json);
+  return next;
+}
+
+bool FileUserDefaults::write(const QJsonObject& stored) {
   if (!readOnlyReason_.isEmpty()) {
     log(QStringLiteral("A setting was not saved: ") + readOnlyReason_ + QLatin1Char('.'));
     return false;
@@ -311,29 +337,16 @@ bool FileUserDefaults::write(const Changes& changes) {
     return false;
   }
 
-  // Entries are inserted in key order: the object keeps its keys sorted, so this is a cheap append each,
-  // where inserting in hash order would move half the object every time.
-  std::vector<std::pair<QString, QJsonValue>> entries;
-  entries.reserve(static_cast<std::size_t>(values_.size() + unreadableEntries_.size() + changes.size()));
-  for (auto it = unreadableEntries_.constBegin(); it != unreadableEntries_.constEnd(); ++it)
-    if (!changes.contains(it.key())) entries.emplace_back(it.key(), it.value());
-  for (auto it = values_.cbegin(); it != values_.cend(); ++it)
-    if (!changes.contains(it.key())) entries.emplace_back(it.key(), encodeValue(it.value()));
-  for (auto it = changes.cbegin(); it != changes.cend(); ++it)
-    if (it.value()) entries.emplace_back(it.key(), encodeValue(*it.value()));
-  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  QJsonObject stored;
-  for (auto& [key, json] : entries) stored.insert(key, json);
-  QJsonObject root;
-  root.insert(kFormatKey, kFormat);
-  root.insert(kValuesKey, stored);
-  const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
-
   // Replacing the file must not replace a device, a FIFO or a folder, nor write through a link to one.
   if (const std::optional<QString> unsafe = unsafeWriteTarget(filePath_)) {
     log(QStringLiteral("A setting was not saved: %1 %2.").arg(filePath_, *unsafe));
     return false;
   }
+  QJsonObject root;
+  root.insert(kFormatKey, kFormat);
+  root.insert(kValuesKey, stored);
+  const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
+
   if (bytes.size() > kMaxFileSize) {
     log(QStringLiteral("A setting was not saved: the user defaults would be larger than %1 MiB, more than is "
                        "read back.")

@@ -49,7 +49,9 @@ class FileUserDefaults : public UserDefaults {
 
   void load();
   bool apply(const Changes& changes);
-  bool write(const Changes& changes);
+  // The stored "values" object with `changes` made.
+  QJsonObject storedWith(const Changes& changes) const;
+  bool write(const QJsonObject& stored);
   bool backUpUnreadableFile();
   QString earlierBackupOf(const QByteArray& current) const;
   void log(const QString& message) const;
@@ -58,6 +60,7 @@ class FileUserDefaults : public UserDefaults {
   const Log log_;
   mutable std::mutex mutex_;
   QHash<QString, QVariant> values_;
+  QJsonObject stored_;             // the file's "values" as last read or written: encoded values and the raw rest
   QJsonObject unreadableEntries_;  // raw entries kept as found
   bool needsBackup_ = false;
   bool wholeFileUnreadable_ = false;  // nothing of it could be read, not just some entries

@@ -282,13 +282,21 @@ TEST_F(FileUserDefaultsTest, SeveralKeysAreWrittenInOneWrite) {
   FileUserDefaults blocked(dir_.path() + "/blocker/user-defaults.json", [](const QString&) {});
   EXPECT_FALSE(blocked.setValues({{"a", 1}, {"b", 2}}));
   EXPECT_TRUE(blocked.keys().isEmpty());
+  QVariantMap many;
+  for (int i = 0; i < 40; ++i) many.insert(QStringLiteral("k%1").arg(i), i);
+  many.insert("a", "replaced");
   {
     FileUserDefaults d(path());
     ASSERT_TRUE(d.setValues({{"a", 1}, {"b", "two"}}));
+    ASSERT_TRUE(d.setValues(many));  // more keys than a patch of the last file takes
+    ASSERT_TRUE(d.setValues({{"k3", "three"}}));
   }
   FileUserDefaults reopened(path());
-  EXPECT_EQ(reopened.integer("a"), 1);
+  EXPECT_EQ(reopened.string("a"), "replaced");
   EXPECT_EQ(reopened.string("b"), "two");
+  EXPECT_EQ(reopened.integer("k39"), 39);
+  EXPECT_EQ(reopened.string("k3"), "three");
+  EXPECT_EQ(reopened.keys().size(), 42);
 }
 
 // Something at the path that is not a plain file we can read is kept as it is: it reads as empty, and no
