@@ -19,6 +19,8 @@
 #include "platform/sim/sim_screen_capture.h"
 #include "platform/sim/sim_volumes.h"
 #include "platform/sim/sim_window_server.h"
+#include "platform/sim_window/sim_desktop_window.h"
+#include "platform/sim_window/simulated_hot_key_shortcut.h"
 #include "switcher_ui/workspace_icon_provider.h"
 #include "windows/accessibility_window_service.h"
 #include "windows/switcher_lifecycle_log.h"
@@ -82,6 +84,7 @@ int main(int argc, char** argv) {
   QtUsageAnalyticsClient analytics(executor, QuorvixApp::configuredAnalyticsEndpoint());
   const WorkspaceIconProvider iconProvider(desktop, desktop.fileRoots());
   const IconProviding* icons = &iconProvider;
+  desktop.setBundleIconSource([&iconProvider](const QString& id) { return iconProvider.applicationIcon(id); });
   QtSwitcherPanelHost panelHost(panels, icons);
 
   ShellPlatform platform{
@@ -121,12 +124,21 @@ int main(int argc, char** argv) {
   QuorvixApp quorvix(application, panels, QuorvixAppDelegate::create(std::move(platform)));
   if (!exportsOnly) quorvix.listenForReopenRequests(instanceName);
 
-  // The visible simulated desktop (normal mode) is created and shown here.
+  // The visible simulated desktop in the normal mode; closing it ends the application.
+  const AppLaunchMode& mode = quorvix.delegate()->launchMode();
+  std::optional<sim::SimDesktopWindow> desktopWindow;
+  if (!mode.isMockScenarioLabEnabled && !mode.themeScreenshotExportDirectory) {
+    desktopWindow.emplace(desktop, &eventPoster);
+    desktopWindow->setOnClose([] { QCoreApplication::quit(); });
+    desktopWindow->show();
+  }
+  std::unique_ptr<QObject> hotKeyShortcut(exportsOnly ? nullptr : sim::installSimulatedHotKeyShortcut(hotKeys));
 
   std::optional<TestControl> testControl;
   if (TestControl::isRequested()) testControl.emplace(desktop, hotKeys, quorvix.delegate());
 
   const int status = quorvix.exec();
   desktop.setMainExecutor(nullptr);
+  desktop.setBundleIconSource(nullptr);
   return status;
 }

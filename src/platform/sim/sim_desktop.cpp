@@ -130,6 +130,8 @@ std::optional<ScenarioError> SimDesktop::loadState(DesktopState state, const QSt
   state.nextSerial = serial;
   core_->state = std::move(state);
   core_->handles.clear();
+  if (core_->bundleIcon)
+    for (ApplicationState& app : core_->state.applications) core_->applyBundleIcon(app);
   core_->noteChanged();
   return std::nullopt;
 }
@@ -180,6 +182,18 @@ std::uint64_t SimDesktop::addChangeObserver(std::function<void()> fn) {
 void SimDesktop::removeChangeObserver(std::uint64_t token) {
   std::lock_guard lock(core_->mutex);
   core_->changeObservers.erase(token);
+}
+
+void SimDesktopCore::applyBundleIcon(ApplicationState& app) {
+  if (!bundleIcon || !app.bundleIdentifier) return;
+  if (std::optional<QImage> icon = bundleIcon(*app.bundleIdentifier); icon && !icon->isNull()) app.icon = *icon;
+}
+
+void SimDesktop::setBundleIconSource(std::function<std::optional<QImage>(const QString& bundleIdentifier)> source) {
+  std::lock_guard lock(core_->mutex);
+  core_->bundleIcon = std::move(source);
+  for (ApplicationState& app : core_->state.applications) core_->applyBundleIcon(app);
+  core_->noteChanged();
 }
 
 void SimDesktop::noteChanged() {

@@ -42,6 +42,8 @@ struct SimDesktopCore : std::enable_shared_from_this<SimDesktopCore> {
   std::map<std::uint64_t, std::shared_ptr<const std::function<void()>>> changeObservers;
   std::uint64_t nextChangeObserverToken = 1;
   bool changeDeliveryPosted = false;
+  // Gives a process the icon of its bundle; see SimDesktop::setBundleIconSource.
+  std::function<std::optional<QImage>(const QString& bundleIdentifier)> bundleIcon;
 
   // Under the lock: the one handle of this process instance, made on first use.
   std::shared_ptr<SimRunningApplication> handleFor(ApplicationState& app);
@@ -51,6 +53,8 @@ struct SimDesktopCore : std::enable_shared_from_this<SimDesktopCore> {
   // Under the lock: the model or the call log changed. Posts one delivery to `mainExecutor` unless one
   // is already waiting, so a burst of changes is reported once; without an executor nothing is posted.
   void noteChanged();
+  // Under the lock: gives `app` its bundle's icon when the source has one.
+  void applyBundleIcon(ApplicationState& app);
 };
 
 // Holds the desktop's lock around a change that may bring another process to the front. When the change
@@ -154,6 +158,11 @@ class SimDesktop final : public Workspace {
   void removeChangeObserver(std::uint64_t token);
   // Reports a change of the simulated OS outside the model (a posted key event).
   void noteChanged();
+
+  // A process whose bundle identifier `source` answers an icon for shows that icon, as the workspace
+  // gives a process its bundle's icon: the running ones now and after every load, and each one launched
+  // without an icon. Called under the desktop's lock on the thread making the change.
+  void setBundleIconSource(std::function<std::optional<QImage>(const QString& bundleIdentifier)> source);
 
   // Changes of the model that the system reports with a notification, for tests and the mock lab.
   // A pid of 0 takes the next free one; null when the pid already runs.

@@ -36,6 +36,14 @@ ActivationPolicy SimRunningApplication::activationPolicy() const {
   return policy;
 }
 
+std::optional<QImage> SimRunningApplication::icon() const {
+  std::optional<QImage> icon = icon_;
+  withLive([&](const ApplicationState& app, const DesktopState&) {
+    icon = app.icon.isNull() ? std::nullopt : std::optional<QImage>(app.icon);
+  });
+  return icon;
+}
+
 bool SimRunningApplication::isHidden() const {
   bool hidden = false;
   withLive([&](const ApplicationState& app, const DesktopState&) { hidden = app.hidden; });

@@ -17,7 +17,7 @@ class SimRunningApplication final : public RunningApplication {
   std::int32_t processIdentifier() const override { return pid_; }
   std::optional<QString> bundleIdentifier() const override { return bundleIdentifier_; }
   std::optional<QString> localizedName() const override { return localizedName_; }
-  std::optional<QImage> icon() const override { return icon_; }
+  std::optional<QImage> icon() const override;
   ActivationPolicy activationPolicy() const override;
   bool isHidden() const override;
   bool isActive() const override;
@@ -38,7 +38,7 @@ class SimRunningApplication final : public RunningApplication {
   std::uint64_t serial_;
   std::optional<QString> bundleIdentifier_;
   std::optional<QString> localizedName_;
-  std::optional<QImage> icon_;
+  std::optional<QImage> icon_;  // at launch; the model's while the process runs
   ActivationPolicy policyAtLaunch_;
 };
 

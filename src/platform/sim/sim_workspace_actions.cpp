@@ -130,6 +130,7 @@ void SimDesktop::launchOrReuseLocked(const QString& bundlePath, bool activates,
   if (running == state.applications.end()) {
     ApplicationState app = newProcess(state, *bundle);
     if (app.pid <= 0) return;  // no pid left
+    core_->applyBundleIcon(app);
     state.applications.push_back(std::move(app));
     running = std::prev(state.applications.end());
     out.push_back({WorkspaceNotificationName::didLaunchApplication, handleFor(*running)});
@@ -276,6 +277,7 @@ RunningApplicationRef SimDesktop::launchApplication(ApplicationState app) {
     if (app.pid < 0 || state.findApplication(app.pid)) return nullptr;
     const bool activates = app.active;
     app.active = false;
+    if (app.icon.isNull()) core_->applyBundleIcon(app);
     app.serial = 0;  // a new process instance
     state.applications.push_back(std::move(app));
     ApplicationState& launched = state.applications.back();

@@ -76,7 +76,7 @@ DesktopScene sceneOf(const DesktopState& state) {
                        [](const WindowState* a, const WindowState* b) { return a->layer < b->layer; });
       for (const WindowState* it : shownWindows) {
         const ApplicationState* owner = state.findApplication(it->ownerPID);
-        SceneWindow window{it->number, titleOf(*it), nameOf(*owner), owner->bundleIdentifier, owner->icon,
+        SceneWindow window{it->number, titleOf(*it), nameOf(*owner), owner->icon,
                            it->bounds, owner == front, false};
         window.focused = window.ownerIsFrontmost && owner->focusedWindow == it->number;
         shown.windows.push_back(std::move(window));

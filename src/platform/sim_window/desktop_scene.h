@@ -18,7 +18,6 @@ struct SceneWindow {
   WindowNumber number = 0;
   QString title;    // empty: the window has no title to show
   QString appName;  // the owner's name ("pid N" without one)
-  std::optional<QString> bundleIdentifier;
   QImage icon;  // the owner's icon; null: none
   QRectF bounds;
   bool ownerIsFrontmost = false;

@@ -256,11 +256,6 @@ SimDesktopWindow::~SimDesktopWindow() {
   if (eventPoster_) eventPoster_->setPostObserver(nullptr);
 }
 
-void SimDesktopWindow::setIconSource(IconSource source) {
-  iconSource_ = std::move(source);
-  refresh();
-}
-
 QWidget* SimDesktopWindow::desktopView() const { return canvas_; }
 
 SceneLayout SimDesktopWindow::sceneLayout() const { return layOutScene(scene_, canvas_->size()); }
@@ -268,6 +263,11 @@ SceneLayout SimDesktopWindow::sceneLayout() const { return layOutScene(scene_, c
 void SimDesktopWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   fitCanvasHeight();
+}
+
+void SimDesktopWindow::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  if (onClose_) onClose_();
 }
 
 // The displays take the height their width gives them, as far as there is room; the activity list
@@ -281,11 +281,6 @@ void SimDesktopWindow::fitCanvasHeight() {
 
 void SimDesktopWindow::refresh() {
   scene_ = desktop_.withState([](const DesktopState& state) { return sceneOf(state); });
-  if (iconSource_)
-    for (SceneDisplay& display : scene_.displays)
-      for (SceneWindow& window : display.windows)
-        if (window.bundleIdentifier)
-          if (std::optional<QImage> icon = iconSource_(*window.bundleIdentifier)) window.icon = *icon;
   ++sceneUpdates_;
   fitCanvasHeight();
   readNewActions();

@@ -37,14 +37,13 @@ struct SimStatusItem {
 class SimDesktopWindow final : public QWidget {
  public:
   using StatusItemID = int;
-  // An application's icon by bundle identifier; none: the icon the workspace gives the process.
-  using IconSource = std::function<std::optional<QImage>(const QString& bundleIdentifier)>;
 
   // `eventPoster`: its posted key events are listed too.
   explicit SimDesktopWindow(SimDesktop& desktop, SimEventPoster* eventPoster = nullptr, QWidget* parent = nullptr);
   ~SimDesktopWindow() override;
 
-  void setIconSource(IconSource source);
+  // Runs when the user closes the window.
+  void setOnClose(std::function<void()> onClose) { onClose_ = std::move(onClose); }
 
   // Items sit at the right end of every display's menu bar, the first added rightmost.
   StatusItemID addStatusItem(SimStatusItem item);
@@ -70,6 +69,7 @@ class SimDesktopWindow final : public QWidget {
   };
 
   void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   void refresh();
   void fitCanvasHeight();
   void readNewActions();
@@ -85,7 +85,7 @@ class SimDesktopWindow final : public QWidget {
 
   SimDesktop& desktop_;
   SimEventPoster* eventPoster_;
-  IconSource iconSource_;
+  std::function<void()> onClose_;
   std::uint64_t changeObserver_ = 0;
   std::vector<WorkspaceObserverToken> workspaceObservers_;
   DesktopScene scene_;

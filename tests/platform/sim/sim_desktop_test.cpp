@@ -132,6 +132,27 @@ TEST_F(SimDesktopTest, BackgroundReadersSeeWholeStates) {
   EXPECT_EQ(inconsistent, 0);
 }
 
+TEST_F(SimDesktopTest, ProcessesShowTheIconOfTheirBundleWhereTheSourceHasOne) {
+  QImage bundleIcon(8, 8, QImage::Format_ARGB32_Premultiplied);
+  bundleIcon.fill(Qt::blue);
+  const auto tile = desktop.runningApplicationWithProcessIdentifier(10);
+  const QImage tileIcon = *tile->icon();
+  desktop.setBundleIconSource([&](const QString& id) -> std::optional<QImage> {
+    if (id == QLatin1String("com.example.b") || id == QLatin1String("com.example.new")) return bundleIcon;
+    return std::nullopt;
+  });
+  // A handle made earlier follows; a process the source knows nothing of keeps its own icon.
+  EXPECT_EQ(desktop.runningApplicationWithProcessIdentifier(11)->icon(), bundleIcon);
+  EXPECT_EQ(tile->icon(), tileIcon);
+  EXPECT_FALSE(desktop.runningApplicationWithProcessIdentifier(12)->icon());
+
+  ApplicationState launched;
+  launched.bundleIdentifier = QStringLiteral("com.example.new");
+  EXPECT_EQ(desktop.launchApplication(launched)->icon(), bundleIcon);
+  ASSERT_FALSE(desktop.loadScenarioData(kThreeApps, "again.json"));
+  EXPECT_EQ(desktop.runningApplicationWithProcessIdentifier(11)->icon(), bundleIcon);
+}
+
 TEST(SimDesktopRootTest, AGivenRootPrefixHoldsTheFileSystem) {
   QTemporaryDir dir;
   const QString root = dir.filePath("desk");
