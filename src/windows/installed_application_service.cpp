@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <iterator>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <system_error>
 #include <vector>
