@@ -70,14 +70,6 @@ QString keyName(VirtualKeyCode code) {
 
 QString shownURL(const QUrl& url) { return url.isLocalFile() ? url.toLocalFile() : url.toDisplayString(); }
 
-const InstalledBundleState* bundleAt(const DesktopState& state, const QUrl& url) {
-  if (!url.isLocalFile()) return nullptr;
-  const QString path = QDir::cleanPath(url.toLocalFile());
-  for (const InstalledBundleState& bundle : state.installedBundles)
-    if (QDir::cleanPath(bundle.path) == path) return &bundle;
-  return nullptr;
-}
-
 QString applicationNameAt(const QUrl& url) {
   QString name = QFileInfo(url.toLocalFile()).fileName();
   if (name.endsWith(QLatin1String(".app"), Qt::CaseInsensitive)) name.chop(4);
@@ -87,9 +79,10 @@ QString applicationNameAt(const QUrl& url) {
 bool opensSystemSettings(const DesktopState& state, const SimWorkspaceCall& call) {
   if (call.operation == SimWorkspaceCall::Operation::openURL)
     return !call.urls.isEmpty() && call.urls.front().scheme().compare(kSystemSettingsScheme, Qt::CaseInsensitive) == 0;
-  if (call.operation == SimWorkspaceCall::Operation::unmountAndEjectDevice) return false;
-  const InstalledBundleState* bundle = bundleAt(state, call.applicationURL);
-  return bundle && bundle->info.value(QStringLiteral("CFBundleIdentifier")).toString() == kSystemSettingsBundleIdentifier;
+  if (call.operation == SimWorkspaceCall::Operation::unmountAndEjectDevice || !call.applicationURL.isLocalFile())
+    return false;
+  const InstalledBundleState* settings = state.findBundle(kSystemSettingsBundleIdentifier);
+  return settings && QDir::cleanPath(settings->path) == QDir::cleanPath(call.applicationURL.toLocalFile());
 }
 
 QString describeCall(const DesktopState& state, const SimWorkspaceCall& call) {
@@ -343,9 +336,13 @@ SimDesktopWindow::StatusItemID SimDesktopWindow::addStatusItem(SimStatusItem ite
   return id;
 }
 
-SimDesktopWindow::StatusEntry* SimDesktopWindow::statusEntry(StatusItemID id) {
+const SimDesktopWindow::StatusEntry* SimDesktopWindow::statusEntry(StatusItemID id) const {
   const auto found = std::find_if(statusItems_.begin(), statusItems_.end(), [id](const StatusEntry& e) { return e.id == id; });
   return found == statusItems_.end() ? nullptr : &*found;
+}
+
+SimDesktopWindow::StatusEntry* SimDesktopWindow::statusEntry(StatusItemID id) {
+  return const_cast<StatusEntry*>(std::as_const(*this).statusEntry(id));
 }
 
 void SimDesktopWindow::setStatusItemImage(StatusItemID id, const QImage& templateImage) {
@@ -447,8 +444,8 @@ void SimDesktopWindow::paintDesktop(QPainter& painter, QSizeF size) const {
     painter.drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft,
                      painter.fontMetrics().elidedText(scene_.frontmostName, Qt::ElideRight, int(nameRect.width())));
     for (const auto& [id, rect] : statusItemRects(at)) {
-      const auto entry = std::find_if(statusItems_.begin(), statusItems_.end(), [id = id](const StatusEntry& e) { return e.id == id; });
-      if (entry->item.templateImage.isNull()) continue;
+      const StatusEntry* entry = statusEntry(id);
+      if (!entry || entry->item.templateImage.isNull()) continue;
       const QImage tinted = QtTrayStatusItem::tinted(entry->item.templateImage, kBarText);
       QSizeF drawn = tinted.deviceIndependentSize().scaled(QSizeF(kStatusIconSize, kStatusIconSize), Qt::KeepAspectRatio);
       painter.drawImage(QRectF(rect.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), tinted);
@@ -502,9 +499,8 @@ QString SimDesktopWindow::toolTipAt(QPointF position) const {
   for (std::size_t i = 0; i < placed.displays.size() && i < scene_.displays.size(); ++i) {
     const SceneLayout::Display& display = placed.displays[i];
     for (const auto& [id, rect] : statusItemRects(display))
-      if (rect.contains(position))
-        for (const StatusEntry& entry : statusItems_)
-          if (entry.id == id) return plainToolTip(entry.item.toolTip);
+      if (const StatusEntry* entry = statusEntry(id); entry && rect.contains(position))
+        return plainToolTip(entry->item.toolTip);
     if (display.menuBar.contains(position)) return {};
     for (std::size_t w = display.windows.size(); w-- > 0;) {
       if (!display.windows[w].second.contains(position) || w >= scene_.displays[i].windows.size()) continue;

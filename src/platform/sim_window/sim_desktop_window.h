@@ -76,6 +76,7 @@ class SimDesktopWindow final : public QWidget {
   void appendLine(const QString& line);
   void placePane();
   std::vector<std::pair<StatusItemID, QRectF>> statusItemRects(const SceneLayout::Display& display) const;
+  const StatusEntry* statusEntry(StatusItemID id) const;
   StatusEntry* statusEntry(StatusItemID id);
 
   // The canvas's side.
