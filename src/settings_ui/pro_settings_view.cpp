@@ -148,7 +148,11 @@ bool ProSettingsView::commitDrafts() {
 }
 
 std::optional<LibrarySelection> ProSettingsView::defaultLibrarySelection() const {
-  if (!draftCustomLibraryActions_.isEmpty()) return LibrarySelection::makeCustom(draftCustomLibraryActions_.first().id);
+  return defaultLibrarySelection(draftCustomLibraryActions_);
+}
+
+std::optional<LibrarySelection> ProSettingsView::defaultLibrarySelection(const QList<LauncherAction>& customActions) {
+  if (!customActions.isEmpty()) return LibrarySelection::makeCustom(customActions.first().id);
   const QList<LauncherAction> templates = actionLibraryItems();
   if (!templates.isEmpty()) return LibrarySelection::makeTemplate(templates.first().id);
   return std::nullopt;

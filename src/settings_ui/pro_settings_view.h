@@ -4,6 +4,7 @@
 
 #include "launcher/application_sort_mode.h"
 #include "launcher/launcher_item.h"
+#include "platform/file_roots.h"
 #include "platform/dispatch/executor.h"
 #include "platform/dispatch/published.h"
 #include "settings_ui/picker_option.h"
@@ -24,6 +25,7 @@
 
 namespace quorvix {
 
+class IconProviding;
 class ProSettingsStore;
 class SettingsTelemetryTracking;
 class Workspace;
@@ -38,7 +40,19 @@ struct ProSettingsViewServices {
   QUrl privacyPolicyURL;
   QVariantMap mainBundleInfo;  // for the version line
   QImage applicationIcon;      // the header's icon; a null image draws the generic one
+  const IconProviding* icons = nullptr;       // application and file icons of the glyphs; none: symbols
+  FileRoots fileRoots = FileRoots::system();  // where "~" of a path leads
 };
+
+// "Open " + the title-worthy part of a path: "~" expanded, the last path component.
+QString lastPathComponent(const QString& path, const FileRoots& roots);
+// The text form of a new random UUID: 36 upper-case characters.
+QString newUUIDText();
+// The actions whose title or subtitle contains the trimmed query, ignoring case; all for an empty query.
+QList<LauncherAction> filterLibraryActions(const QList<LauncherAction>& actions, const QString& query);
+
+// What the Action Library's detail column shows.
+enum class LibraryDetail { customEditor, templatePreview, placeholder };
 
 // Settings whose write can fail; a failure is shown in the window until that setting saves again.
 enum class SettingsWriteArea {
@@ -105,6 +119,8 @@ class ProSettingsView {
   // Both drafts, normalised, into the store; true when both writes succeeded.
   bool commitDrafts();
   std::optional<LibrarySelection> defaultLibrarySelection() const;
+  // The first of these custom actions, else the first template, else none.
+  static std::optional<LibrarySelection> defaultLibrarySelection(const QList<LauncherAction>& customActions);
   void refreshPermissions();
   // The new-action wizard's result: appended to the custom actions and selected.
   void addCreatedAction(LauncherAction action);
@@ -156,6 +172,50 @@ class ProSettingsView {
   void openScreenRecordingSettings();
   void openPrivacyPolicy();
 
+  // Launcher pane
+  std::optional<qsizetype> selectedSlotIndex() const;
+  void renameSelectedSlot(const QString& title);
+  bool isShowingAddActionPopover() const { return isShowingAddActionPopover_; }
+  void setShowingAddActionPopover(bool showing);
+  const QString& addActionSearchText() const { return addActionSearchText_; }
+  void setAddActionSearchText(QString text);
+  QList<LauncherAction> addActionSearchResults(const QList<LauncherAction>& actions) const {
+    return filterLibraryActions(actions, addActionSearchText_);
+  }
+  // A copy with the slot's id, "-" and a new UUID, appended and lettered; the popover closes.
+  void addLibraryActionToSelectedSlot(const LauncherAction& source);
+  void removeSlotAction(const QString& actionID);
+  void normalizeSlotActionShortcuts(qsizetype slotPosition);
+  // Drag and drop of the selected slot's actions: the order changes as the drag enters rows.
+  const std::optional<QString>& draggedSlotActionID() const { return draggedSlotActionID_; }
+  void beginSlotActionDrag(const QString& actionID);
+  void slotActionDropEntered(const QString& targetActionID);
+  void slotActionPerformDrop();
+  // The drag ended anywhere: the dragged id is cleared.
+  void endSlotActionDrag();
+
+  // Action Library
+  const QString& librarySearchText() const { return librarySearchText_; }
+  void setLibrarySearchText(QString text);
+  QList<LauncherAction> filteredLibraryActions(const QList<LauncherAction>& actions) const {
+    return filterLibraryActions(actions, librarySearchText_);
+  }
+  bool isShowingNewActionWizard() const { return isShowingNewActionWizard_; }
+  void setShowingNewActionWizard(bool showing);
+  LibraryDetail libraryDetail() const;
+  // The custom action the editor shows, or the template the preview shows.
+  std::optional<qsizetype> selectedCustomActionIndex() const;
+  std::optional<LauncherAction> selectedTemplate() const;
+  // The editor form's write of the selected custom action.
+  void setCustomLibraryAction(qsizetype index, LauncherAction action);
+  void duplicateTemplateToMyActions();
+  // Commits, then flashes "Saved" when the write succeeded.
+  void saveCustomLibraryActions();
+  void deleteSelectedCustomLibraryAction();
+
+  const IconProviding* icons() const { return services_.icons; }
+  const FileRoots& fileRoots() const { return services_.fileRoots; }
+
   // Escape: closes the window through the action its host sets.
   void setDismissAction(std::function<void()> dismiss) { dismiss_ = std::move(dismiss); }
   void dismiss();
@@ -181,6 +241,11 @@ class ProSettingsView {
   bool showsActionLibrarySavedStatus_ = false;
   QUuid actionLibrarySavedStatusID_ = QUuid::createUuid();
   bool isShown_ = false;
+  QString librarySearchText_;
+  std::optional<QString> draggedSlotActionID_;
+  bool isShowingNewActionWizard_ = false;
+  bool isShowingAddActionPopover_ = false;
+  QString addActionSearchText_;
   std::set<SettingsWriteArea> failedWrites_;
   std::function<void()> dismiss_;
 
