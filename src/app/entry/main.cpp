@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<QObject> hotKeyShortcut(exportsOnly ? nullptr : sim::installSimulatedHotKeyShortcut(hotKeys));
 
   std::optional<TestControl> testControl;
-  if (TestControl::isRequested()) testControl.emplace(desktop, hotKeys, quorvix.delegate());
+  if (TestControl::isRequested()) testControl.emplace(desktop, hotKeys, quorvix.delegate(), panelHost);
 
   const int status = quorvix.exec();
   desktop.setMainExecutor(nullptr);

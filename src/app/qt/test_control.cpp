@@ -19,8 +19,8 @@ bool TestControl::isRequested() {
 }
 
 TestControl::TestControl(sim::SimDesktop& desktop, sim::SimHotKeySystem& hotKeys,
-                         std::shared_ptr<QuorvixAppDelegate> delegate)
-    : desktop_(desktop), hotKeys_(hotKeys), delegate_(std::move(delegate)), notifier_(STDIN_FILENO, QSocketNotifier::Read) {
+                         std::shared_ptr<QuorvixAppDelegate> delegate, QtSwitcherPanelHost& panelHost)
+    : desktop_(desktop), hotKeys_(hotKeys), delegate_(std::move(delegate)), panelHost_(panelHost), notifier_(STDIN_FILENO, QSocketNotifier::Read) {
   connect(&notifier_, &QSocketNotifier::activated, this, [this] { readCommands(); });
 }
 
@@ -36,14 +36,41 @@ void TestControl::readCommands() {
   while ((end = pending_.indexOf('\n')) >= 0) {
     const QString command = QString::fromUtf8(pending_.left(end)).trimmed();
     pending_.remove(0, end + 1);
-    const QString answer = run(command);
-    std::fprintf(stdout, "%s\n", answer.toUtf8().constData());
-    std::fflush(stdout);
+    if (const auto reply = run(command)) answer(*reply);
   }
 }
 
-QString TestControl::run(const QString& command) {
+void TestControl::answer(const QString& line) {
+  std::fprintf(stdout, "%s\n", line.toUtf8().constData());
+  std::fflush(stdout);
+}
+
+std::optional<QString> TestControl::run(const QString& command) {
   if (command == QLatin1String("ready")) return QStringLiteral("ready");
+  if (command == QLatin1String("showtimed")) {
+    HostedRootWidget* content = panelHost_.contentWidget();
+    if (!content) return QStringLiteral("painted none");
+    timedShow_.emplace();
+    timedShow_->start();
+    content->setPaintedHandler([this, content] {
+      const auto window = delegate_->windowManager()->window();
+      if (!timedShow_ || !window || !window->isVisible()) return;
+      const qint64 elapsed = timedShow_->nsecsElapsed();
+      timedShow_.reset();
+      content->setPaintedHandler({});
+      answer(QStringLiteral("painted %1").arg(elapsed));
+    });
+    if (hotKeys_.press(GlobalHotkeyManager::kKeyCode, GlobalHotkeyManager::kModifiers) == 0) {
+      timedShow_.reset();
+      content->setPaintedHandler({});
+      return QStringLiteral("painted none");
+    }
+    return std::nullopt;
+  }
+  if (command == QLatin1String("hide")) {
+    delegate_->windowManager()->hide();
+    return QStringLiteral("hidden");
+  }
   if (command == QLatin1String("hotkey"))
     return QStringLiteral("pressed %1").arg(hotKeys_.press(GlobalHotkeyManager::kKeyCode, GlobalHotkeyManager::kModifiers));
   const auto panel = std::dynamic_pointer_cast<QtPanelWindow>(delegate_->windowManager()->window());
