@@ -138,6 +138,8 @@ int main(int argc, char** argv) {
   if (TestControl::isRequested()) testControl.emplace(desktop, hotKeys, quorvix.delegate(), panelHost);
 
   const int status = quorvix.exec();
+  // Background work still running uses the simulated desktop, which goes before the executor.
+  executor.finishBackgroundWork();
   desktop.setMainExecutor(nullptr);
   desktop.setBundleIconSource(nullptr);
   return status;

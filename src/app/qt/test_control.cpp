@@ -67,6 +67,11 @@ std::optional<QString> TestControl::run(const QString& command) {
     }
     return std::nullopt;
   }
+  if (command.startsWith(QLatin1String("snapshot "))) {
+    const QString path = command.mid(9);
+    HostedRootWidget* content = panelHost_.contentWidget();
+    return content && content->grab().save(path, "PNG") ? QStringLiteral("saved ") + path : QStringLiteral("failed");
+  }
   if (command == QLatin1String("hide")) {
     delegate_->windowManager()->hide();
     return QStringLiteral("hidden");

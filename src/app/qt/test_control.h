@@ -27,6 +27,7 @@ namespace quorvix {
 //   "showtimed"      -> "painted <nanoseconds>" from the Option+Tab press to the end of the panel's first
 //                       paint after it ("painted none" when the press was not taken)
 //   "hide"           -> "hidden" once the switcher is hidden
+//   "snapshot <path>"-> "saved <path>" after writing the panel's content as a PNG image ("failed" otherwise)
 class TestControl final : public QObject {
  public:
   static bool isRequested();

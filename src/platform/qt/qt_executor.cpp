@@ -44,12 +44,16 @@ QtExecutor::QtExecutor() : mainThread_(QThread::currentThread()), context_(std::
 }
 
 QtExecutor::~QtExecutor() {
-  for (auto& pool : pools_) pool->clear();
-  // Running jobs may still post; those posts land on the context and are dropped with it.
-  for (auto& pool : pools_) pool->waitForDone();
+  finishBackgroundWork();
   shuttingDown_.store(true);
   pools_ = {};
   context_.reset();
+}
+
+void QtExecutor::finishBackgroundWork() {
+  for (auto& pool : pools_) pool->clear();
+  // Running jobs may still post; those posts land on the context and are dropped with it.
+  for (auto& pool : pools_) pool->waitForDone();
 }
 
 void QtExecutor::post(std::function<void()> fn) {

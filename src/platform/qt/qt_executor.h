@@ -22,6 +22,10 @@ class QtExecutor final : public Executor {
   QtExecutor(const QtExecutor&) = delete;
   QtExecutor& operator=(const QtExecutor&) = delete;
 
+  // Drops the background jobs not yet started and waits for the running ones. The program calls it when
+  // its event loop has ended, before what those jobs use is destroyed.
+  void finishBackgroundWork();
+
   void post(std::function<void()> fn) override;
   TimerHandle postAfter(Duration delay, std::function<void()> fn) override;
   [[nodiscard]] TimerHandle repeating(Duration interval, std::function<void()> fn) override;
