@@ -209,7 +209,7 @@ class ShellTest : public ::testing::Test {
         .writeStandardOutput = [this](const QString& text) { standardOutput += text; },
         .writeStandardError = [this](const QString& text) { standardError += text; },
         .exitImmediately = [this](int status) { exitStatus = status; },
-        .makeStatusItem = {},
+        .makeStatusItem = makeStatusItem,
         .makeUpdaterController = [this](UpdaterDelegate&) { return std::make_unique<RecordingUpdater>(log); },
     };
     delegate = QuorvixAppDelegate::create(std::move(platform));
@@ -264,6 +264,8 @@ class ShellTest : public ::testing::Test {
   QString standardOutput;
   QString standardError;
   std::optional<int> exitStatus;
+  // None: the normal mode shows no status item.
+  std::function<std::shared_ptr<StatusItem>(double length)> makeStatusItem;
   std::shared_ptr<QuorvixAppDelegate> delegate;
 };
 

@@ -2,6 +2,8 @@
 #include "app/status_bar_controller.h"
 #include "platform/qt/qt_tray_status_item.h"
 
+#include "app/recording_status_item.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -11,21 +13,7 @@
 namespace quorvix {
 namespace {
 
-struct RecordingStatusItem : StatusItem {
-  bool button = true;
-  std::optional<StatusItemImage> image;
-  std::optional<QString> toolTip;
-  std::shared_ptr<QMenu> menu;
-  int menuSets = 0;
-
-  bool hasButton() const override { return button; }
-  void setImage(const StatusItemImage& i) override { image = i; }
-  void setToolTip(const QString& t) override { toolTip = t; }
-  void setMenu(std::shared_ptr<QMenu> m) override {
-    menu = std::move(m);
-    ++menuSets;
-  }
-};
+using test::RecordingStatusItem;
 
 const QVariantMap kInfo{{"CFBundleShortVersionString", "1.2"}, {"CFBundleVersion", "120"}};
 
