@@ -1,22 +1,30 @@
-// Layout and paint of the full switcher surface (30 applications, 10 windows, 10 launcher slots, a selected
-// row) into a 2x image, as a share of one 120 Hz frame (8.3 ms).
+// The full switcher surface (30 applications, 10 windows, 10 launcher slots, a selected row) through the
+// retained renderer at 1x and 2x, as shares of one 120 Hz frame (8.3 ms) and as multiples of one
+// full-surface alpha blend measured in the same run (the floor: the least a full redraw could cost).
+// Every case but the layout alone includes the build, the layout, the render and the present of the damage.
 #include "launcher/default_launcher_items.h"
 #include "switcher_ui/switcher_surface_view.h"
 #include "view/layout_tree.h"
+#include "view/retained_renderer.h"
 
 #include <QElapsedTimer>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
 
+#include <map>
+
 namespace quorvix {
 namespace {
 
 constexpr double kFrameMs = 1000.0 / 120.0;
+const QSizeF kSurface(kSwitcherSurfaceWidth, kSwitcherSurfaceHeight);
 
-// `state` varies the selected application and the window titles, so that a run can show a new model state
-// on every iteration: the rows that change are drawn afresh, the others come from their cached images.
-SwitcherSurfaceView fullSurface(int state = 0) {
+std::map<int, double> blendMs;       // the floor, by scale
+std::map<int, double> coldFirstMs;  // measured before the floor, reported with it
+
+// `state` varies the window titles; `selected` the selected application.
+SwitcherSurfaceView fullSurface(int state = 0, int selected = 4) {
   SwitcherSurfaceView s;
   s.launchers = defaultLauncherItems();
   for (int k = 0; k < 30; ++k) {
@@ -37,90 +45,217 @@ SwitcherSurfaceView fullSurface(int state = 0) {
   }
   s.totalApplications = 30;
   s.applicationPageCount = 1;
-  const SwitcherApplicationRef selected = s.applications[size_t(4 + state) % s.applications.size()].application;
-  s.selectedApplicationID = selected->id;
-  s.selectedApplication = selected;
-  const auto& windows = selected->windows.get();
+  const SwitcherApplicationRef app = s.applications[size_t(selected + state) % s.applications.size()].application;
+  s.selectedApplicationID = app->id;
+  s.selectedApplication = app;
+  const auto& windows = app->windows.get();
   for (size_t w = 0; w < windows.size(); ++w)
-    s.windows.push_back({windows[w], QString(QChar('a' + int(w))), selected->shortcutCode + QChar('a' + int(w))});
+    s.windows.push_back({windows[w], QString(QChar('a' + int(w))), app->shortcutCode + QChar('a' + int(w))});
   s.windowPageCount = 1;
   return s;
 }
 
-void reportFrameShare(benchmark::State& state, double totalMs) {
+SwitcherViewEnvironment darkEnvironment() {
+  return SwitcherViewEnvironment::forTheme(SwitcherThemeChoice::original, SwitcherColorMode::dark);
+}
+
+QImage surfaceImage(qreal dpr) {
+  QImage image((kSurface * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(dpr);
+  image.fill(Qt::transparent);
+  return image;
+}
+
+// The window's backing store receives the damaged part of the retained image.
+void present(QImage& backingStore, const RetainedRenderer& renderer, const QRegion& damage) {
+  QPainter p(&backingStore);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  for (const QRect& r : damage) presentRetained(p, renderer.image(), r);
+}
+
+// Build, layout, render, present.
+double frame(const SwitcherSurfaceView& surface, const SwitcherViewEnvironment& env, RetainedRenderer& renderer,
+             QImage& backingStore) {
+  QElapsedTimer timer;
+  timer.start();
+  auto tree = std::make_shared<const LayoutTree>(surface.body(env), kSurface);
+  const RetainedRenderer::Frame f = renderer.render(std::move(tree), backingStore.devicePixelRatio());
+  present(backingStore, renderer, f.damage);
+  return timer.nsecsElapsed() / 1e6;
+}
+
+void report(benchmark::State& state, double totalMs) {
   const double perIteration = totalMs / double(state.iterations());
-  state.counters["ms"] = perIteration;
   state.counters["frame_share_%"] = 100.0 * perIteration / kFrameMs;
+  const int scale = int(state.range(0));
+  if (blendMs.contains(scale)) state.counters["blends"] = perIteration / blendMs[scale];
+}
+
+// The first paint in the process, every cache empty (fonts, shaped text, layers). Runs first.
+void BM_ColdFirstPaint(benchmark::State& state) {
+  const qreal dpr = qreal(state.range(0));
+  RenderCache cache;
+  RetainedRenderer renderer(cache);
+  QImage store = surfaceImage(dpr);
+  double total = 0;
+  for (auto _ : state) total += frame(fullSurface(), darkEnvironment(), renderer, store);
+  coldFirstMs[int(dpr)] = total / double(state.iterations());
+  report(state, total);
+}
+
+// The floor: one full-surface image blended over another.
+void BM_FullSurfaceBlend(benchmark::State& state) {
+  const qreal dpr = qreal(state.range(0));
+  QImage source = surfaceImage(dpr), target = surfaceImage(dpr);
+  source.fill(QColor(30, 30, 32, 230));
+  QElapsedTimer timer;
+  double total = 0;
+  for (auto _ : state) {
+    timer.start();
+    QPainter p(&target);
+    p.drawImage(QPointF(0, 0), source);
+    p.end();
+    total += timer.nsecsElapsed() / 1e6;
+  }
+  blendMs[int(dpr)] = total / double(state.iterations());
+  report(state, total);
+  if (coldFirstMs.contains(int(dpr))) state.counters["cold_first_paint_blends"] = coldFirstMs[int(dpr)] / blendMs[int(dpr)];
 }
 
 void BM_SurfaceLayout(benchmark::State& state) {
-  const SwitcherViewEnvironment env = SwitcherViewEnvironment::forTheme(SwitcherThemeChoice::original, SwitcherColorMode::dark);
+  const SwitcherViewEnvironment env = darkEnvironment();
   const SwitcherSurfaceView surface = fullSurface();
   QElapsedTimer timer;
   double total = 0;
   for (auto _ : state) {
     timer.start();
-    const LayoutTree tree(surface.body(env), QSizeF(kSwitcherSurfaceWidth, kSwitcherSurfaceHeight));
+    const LayoutTree tree(surface.body(env), kSurface);
     benchmark::DoNotOptimize(tree.nodeCount());
     total += timer.nsecsElapsed() / 1e6;
   }
-  reportFrameShare(state, total);
+  report(state, total);
 }
 
-double layOutAndPaint(const SwitcherSurfaceView& surface, const SwitcherViewEnvironment& env, QImage& image) {
-  QElapsedTimer timer;
-  timer.start();
-  image.fill(Qt::transparent);
-  const LayoutTree tree(surface.body(env), QSizeF(kSwitcherSurfaceWidth, kSwitcherSurfaceHeight));
-  QPainter painter(&image);
-  tree.paint(painter);
-  painter.end();
-  return timer.nsecsElapsed() / 1e6;
-}
-
-QImage backingStore(qreal dpr) {
-  QImage image(QSize(int(kSwitcherSurfaceWidth * dpr), int(kSwitcherSurfaceHeight * dpr)), QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(dpr);
-  return image;
-}
-
-// Build, layout and paint, as a redraw does; the image is reused like a window's backing store. Every
-// iteration after the first draws the same state: all caches warm.
-void BM_SurfaceLayoutAndPaint(benchmark::State& state) {
+// The first show after the warm start: the model publishes the state the panel was warmed with, and the
+// whole retained image is presented.
+void BM_WarmFirstShow(benchmark::State& state) {
   const qreal dpr = qreal(state.range(0));
-  const SwitcherViewEnvironment env = SwitcherViewEnvironment::forTheme(SwitcherThemeChoice::original, SwitcherColorMode::dark);
-  const SwitcherSurfaceView surface = fullSurface();
-  QImage image = backingStore(dpr);
+  const SwitcherViewEnvironment env = darkEnvironment();
+  RenderCache cache;
+  QImage store = surfaceImage(dpr);
   double total = 0;
-  for (auto _ : state) total += layOutAndPaint(surface, env, image);
-  reportFrameShare(state, total);
+  for (auto _ : state) {
+    state.PauseTiming();
+    RetainedRenderer renderer(cache);
+    frame(fullSurface(), env, renderer, store);  // the warm start, offscreen
+    state.ResumeTiming();
+    total += frame(fullSurface(), env, renderer, store);
+    QElapsedTimer timer;
+    timer.start();
+    present(store, renderer, QRegion(renderer.image().rect()));
+    total += timer.nsecsElapsed() / 1e6;
+  }
+  report(state, total);
 }
 
-// The first paint in the process: every cache (shaped text, sprites, shadows, row images) is empty. Run
-// once, before the others, which would warm the caches; so the figure is rough.
-void BM_SurfaceFirstPaint(benchmark::State& state) { BM_SurfaceLayoutAndPaint(state); }
-
-// A new model state on every iteration, as between two shows of the panel: another selected application and
-// new window titles, so the windows panel's rows and the two rows whose selection changed are drawn afresh.
-void BM_SurfaceNewState(benchmark::State& state) {
+// A new model state on every iteration: another selected application and new window titles.
+void BM_NewState(benchmark::State& state) {
   const qreal dpr = qreal(state.range(0));
-  const SwitcherViewEnvironment env = SwitcherViewEnvironment::forTheme(SwitcherThemeChoice::original, SwitcherColorMode::dark);
-  QImage image = backingStore(dpr);
+  const SwitcherViewEnvironment env = darkEnvironment();
+  RenderCache cache;
+  RetainedRenderer renderer(cache);
+  QImage store = surfaceImage(dpr);
   static int next = 1;  // never repeats across runs, so no state is drawn twice
+  frame(fullSurface(), env, renderer, store);
   double total = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const SwitcherSurfaceView surface = fullSurface(next++);
     state.ResumeTiming();
-    total += layOutAndPaint(surface, env, image);
+    total += frame(surface, env, renderer, store);
   }
-  reportFrameShare(state, total);
+  report(state, total);
 }
 
-BENCHMARK(BM_SurfaceFirstPaint)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SurfaceLayout)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SurfaceLayoutAndPaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SurfaceNewState)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+// The selection moves down one row and back: two rows and the windows panel change.
+void BM_SelectionMove(benchmark::State& state) {
+  const qreal dpr = qreal(state.range(0));
+  const SwitcherViewEnvironment env = darkEnvironment();
+  RenderCache cache;
+  RetainedRenderer renderer(cache);
+  QImage store = surfaceImage(dpr);
+  const SwitcherSurfaceView surfaces[] = {fullSurface(0, 4), fullSurface(0, 5)};
+  frame(surfaces[0], env, renderer, store);
+  int k = 0;
+  double total = 0;
+  for (auto _ : state) total += frame(surfaces[++k % 2], env, renderer, store);
+  report(state, total);
+}
+
+// A paint request with nothing changed: the retained image is presented.
+void BM_UnchangedRedraw(benchmark::State& state) {
+  const qreal dpr = qreal(state.range(0));
+  RenderCache cache;
+  RetainedRenderer renderer(cache);
+  QImage store = surfaceImage(dpr);
+  frame(fullSurface(), darkEnvironment(), renderer, store);
+  QElapsedTimer timer;
+  double total = 0;
+  for (auto _ : state) {
+    timer.start();
+    present(store, renderer, QRegion(renderer.image().rect()));
+    total += timer.nsecsElapsed() / 1e6;
+  }
+  report(state, total);
+}
+
+// A rebuild that comes to the same state (a model notification with nothing new): build, layout, diff.
+void BM_UnchangedRebuild(benchmark::State& state) {
+  const qreal dpr = qreal(state.range(0));
+  const SwitcherViewEnvironment env = darkEnvironment();
+  RenderCache cache;
+  RetainedRenderer renderer(cache);
+  QImage store = surfaceImage(dpr);
+  const SwitcherSurfaceView surface = fullSurface();
+  frame(surface, env, renderer, store);
+  double total = 0;
+  for (auto _ : state) total += frame(surface, env, renderer, store);
+  report(state, total);
+}
+
+// One frame of the selection's 0.2 s transition, on a clock moved by one frame per iteration; the
+// selection turns back whenever a transition has finished.
+void BM_AnimationFrame(benchmark::State& state) {
+  const qreal dpr = qreal(state.range(0));
+  double now = 0;
+  AnimationDriver driver([&now] { return now; });
+  SwitcherViewEnvironment env = darkEnvironment();
+  env.animations = &driver;
+  RenderCache cache;
+  RetainedRenderer renderer(cache);
+  QImage store = surfaceImage(dpr);
+  const SwitcherSurfaceView surfaces[] = {fullSurface(0, 4), fullSurface(0, 5)};
+  int shown = 0;
+  frame(surfaces[shown], env, renderer, store);
+  double total = 0;
+  for (auto _ : state) {
+    if (!driver.isAnimating()) shown = 1 - shown;
+    now += kFrameMs / 1000;
+    total += frame(surfaces[shown], env, renderer, store);
+    driver.sweep();
+  }
+  report(state, total);
+}
+
+BENCHMARK(BM_ColdFirstPaint)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullSurfaceBlend)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SurfaceLayout)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WarmFirstShow)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewState)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectionMove)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnchangedRedraw)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnchangedRebuild)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnimationFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quorvix

@@ -89,28 +89,6 @@ AxisSpec verticalSpec(const FrameSpec& s) { return {s.height, s.minHeight, s.ide
 
 int symbolEm(const ViewFont& font) { return std::max(1, static_cast<int>(std::lround(font.size() * 1.2))); }
 
-bool isModifier(NodeKind k) {
-  switch (k) {
-    case NodeKind::padding:
-    case NodeKind::frame:
-    case NodeKind::fixedSize:
-    case NodeKind::priority:
-    case NodeKind::background:
-    case NodeKind::overlay:
-    case NodeKind::clip:
-    case NodeKind::shadow:
-    case NodeKind::opacity:
-    case NodeKind::transform:
-    case NodeKind::environment:
-    case NodeKind::tap:
-    case NodeKind::tooltip:
-    case NodeKind::hitTesting:
-    case NodeKind::tag:
-    case NodeKind::rasterized: return true;
-    default: return false;
-  }
-}
-
 }  // namespace
 
 QPainterPath shapePath(ShapeKind kind, qreal r, const QRectF& rect) {
@@ -161,11 +139,52 @@ LayoutTree::LayoutTree(const View& root, QSizeF size) : root_(root.node()), size
   fonts::ensureLoaded();
   envs_.push_back(Environment{});
   items_.reserve(256);
-  instantiate(root_, -1, 0, 0);
+  instantiate(root_, -1, 0, 0, 0);
   const Proposal p{size.width(), size.height()};
   const QSizeF s = measure(0, p);
   place(0, QPointF((size.width() - s.width()) / 2, (size.height() - s.height()) / 2), p);
   scratch_.clear();
+  computeBounds();
+}
+
+quint64 LayoutTree::identityOf(int item) const {
+  return item >= 0 && item < nodeCount() ? items_[item].identity : 0;
+}
+
+int LayoutTree::itemWithIdentity(quint64 identity) const {
+  for (int i = 0; i < nodeCount(); ++i)
+    if (items_[i].identity == identity) return i;
+  return -1;
+}
+
+void LayoutTree::computeBounds() {
+  // Children come after their parent, so one backward sweep sees every subtree complete.
+  bounds_.assign(items_.size(), QRectF());
+  for (int i = nodeCount() - 1; i >= 0; --i) {
+    const Item& it = items_[i];
+    const ViewNode& node = *it.node;
+    QRectF b;
+    if (traitsOf(node.kind).draws && (it.frame.width() > 0 || it.frame.height() > 0)) {
+      const qreal grow = node.kind == NodeKind::shape ? node.as<ShapeData>().lineWidth / 2 + 1 : 1;
+      b = it.frame.adjusted(-grow, -grow, grow, grow);
+    }
+    for (int c = firstChild(i); c < it.end; c = nextSibling(c)) b = b.isNull() ? bounds_[c] : (bounds_[c].isNull() ? b : b.united(bounds_[c]));
+    if (b.isNull()) {
+      bounds_[i] = b;
+      continue;
+    }
+    if (node.kind == NodeKind::shadow) {
+      const ShadowData& d = node.as<ShadowData>();
+      const qreal reach = 2 * d.radius + 1;
+      b = b.united(b.translated(d.x, d.y).adjusted(-reach, -reach, reach, reach));
+    } else if (node.kind == NodeKind::transform) {
+      const TransformData& t = node.as<TransformData>();
+      const QPointF c = it.frame.center();
+      b = QTransform::fromTranslate(c.x() + t.dx, c.y() + t.dy).scale(t.scale, t.scale).translate(-c.x(), -c.y()).mapRect(b);
+      b.adjust(-1, -1, 1, 1);
+    }
+    bounds_[i] = b;
+  }
 }
 
 QRectF LayoutTree::rootFrame() const { return items_.empty() ? QRectF() : items_[0].frame; }
@@ -174,13 +193,16 @@ int LayoutTree::nextSibling(int i) const { return items_[i].end; }
 
 int LayoutTree::nodeCount() const { return static_cast<int>(items_.size()); }
 
-void LayoutTree::instantiate(const ViewNodePtr& node, int parent, int env, int stackAxis) {
+void LayoutTree::instantiate(const ViewNodePtr& node, int parent, int env, int stackAxis, int ordinal) {
   const int index = static_cast<int>(items_.size());
   Item item;
   item.node = node.get();
   item.parent = parent;
   item.env = env;
   item.stackAxis = stackAxis;
+  item.identity = parent >= 0 ? items_[parent].identity : 0x51ed27a9u;
+  hashCombine(item.identity, quint64(ordinal) << 8 | quint64(node->kind));
+  if (node->kind == NodeKind::tag) hashCombine(item.identity, qHash(node->as<StringData>().value));
   items_.push_back(item);
 
   switch (node->kind) {
@@ -188,7 +210,8 @@ void LayoutTree::instantiate(const ViewNodePtr& node, int parent, int env, int s
     case NodeKind::hstack:
     case NodeKind::zstack: {
       const int axis = node->kind == NodeKind::hstack ? 1 : node->kind == NodeKind::vstack ? 2 : 0;
-      for (const ViewNodePtr& child : node->children) instantiate(child, index, env, axis);
+      int ordinal = 0;
+      for (const ViewNodePtr& child : node->children) instantiate(child, index, env, axis, ordinal++);
       break;
     }
     case NodeKind::environment: {
@@ -200,16 +223,16 @@ void LayoutTree::instantiate(const ViewNodePtr& node, int parent, int env, int s
       if (d.lineLimit) e.lineLimit = *d.lineLimit;
       if (d.textAlignment) e.textAlignment = *d.textAlignment;
       envs_.push_back(e);
-      instantiate(node->content, index, static_cast<int>(envs_.size()) - 1, stackAxis);
+      instantiate(node->content, index, static_cast<int>(envs_.size()) - 1, stackAxis, 0);
       break;
     }
     case NodeKind::background:
     case NodeKind::overlay:
-      instantiate(node->content, index, env, stackAxis);
-      instantiate(node->decoration, index, env, 0);
+      instantiate(node->content, index, env, stackAxis, 0);
+      instantiate(node->decoration, index, env, 0, 1);
       break;
     default:
-      if (isModifier(node->kind)) instantiate(node->content, index, env, stackAxis);
+      if (isModifier(node->kind)) instantiate(node->content, index, env, stackAxis, 0);
       break;
   }
   Item& self = items_[index];
@@ -482,6 +505,19 @@ void LayoutTree::place(int i, QPointF origin, Proposal p) {
       break;
     }
     case NodeKind::text: measureText(i, p, true); break;
+    case NodeKind::symbol: {
+      // Shaped here, on the layout's thread, so that drawing only reads it.
+      const std::optional<char32_t>& cp = node.as<SymbolData>().codepoint;
+      if (!cp || fonts::symbolFamily().isEmpty()) break;
+      std::shared_ptr<const ShapedText> glyph = shapeSymbol(*cp, std::max(1, static_cast<int>(std::lround(s.height()))));
+      if (items_[i].text >= 0) {
+        texts_[items_[i].text] = std::move(glyph);
+      } else {
+        texts_.push_back(std::move(glyph));
+        items_[i].text = static_cast<int>(texts_.size()) - 1;
+      }
+      break;
+    }
     case NodeKind::padding: {
       const EdgeInsets& in = node.as<PaddingData>().insets;
       place(firstChild(i), origin + QPointF(in.leading, in.top),

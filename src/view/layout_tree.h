@@ -18,6 +18,8 @@ class QTextLayout;
 namespace quorvix {
 
 struct ShapedText;
+struct LayerPlacement;
+struct PaintSettings;
 
 struct ShadowInfo {
   ViewColor color;
@@ -60,7 +62,14 @@ class LayoutTree {
   QRectF rootFrame() const;
   int nodeCount() const;
 
+  // The plain one-pass paint: every clip exact, nothing cached or retained. Safe to call on any thread for
+  // a tree no one changes, one painter at a time per tree.
   void paint(QPainter& painter) const;
+
+  // A node's identity: the same for the node at the same place in the next tree (its path of parents and
+  // child positions, and the tags on the way), so a rebuild can find it again.
+  quint64 identityOf(int item) const;
+  int itemWithIdentity(quint64 identity) const;  // -1 when the tree has no such node
 
   std::optional<TaggedNode> find(const QString& tag) const;
   std::vector<TaggedNode> findAll(const QString& tag) const;
@@ -77,6 +86,12 @@ class LayoutTree {
   struct Environment;
 
  private:
+  friend class TreePainter;
+  friend class RetainedRenderer;
+  friend LayerPlacement layerPlacement(const LayoutTree&, int, const QTransform&);
+  friend QImage rasterizeLayer(const LayoutTree&, int, const LayerPlacement&, qreal, const PaintSettings&);
+  friend void renderArea(const LayoutTree&, int, QImage&, QPointF, const QRect&, const PaintSettings&);
+
   struct Proposal {
     qreal w;
     qreal h;
@@ -93,7 +108,7 @@ class LayoutTree {
     qreal baseline;
   };
 
-  void instantiate(const ViewNodePtr& node, int parent, int env, int stackAxis);
+  void instantiate(const ViewNodePtr& node, int parent, int env, int stackAxis, int ordinal);
   QSizeF measure(int i, Proposal p);
   QSizeF measureUncached(int i, Proposal p);
   void place(int i, QPointF origin, Proposal p);
@@ -103,41 +118,10 @@ class LayoutTree {
   std::optional<qreal> textBaseline(int first, int end, bool firstBaseline) const;
   static int firstChild(int i) { return i + 1; }
   int nextSibling(int i) const;
-
-  void paintItem(int i, QPainter& painter) const;
-  void paintChildren(int i, QPainter& painter) const;
-  void paintLeaf(int i, QPainter& painter) const;
-  struct Silhouette {
-    ShapeKind kind{};
-    qreal cornerRadius = 0;
-    QRectF frame;
-    qreal opacity = 1;
-  };
-  std::optional<Silhouette> silhouette(int i, std::optional<Silhouette> clip = std::nullopt) const;
-  void shapeSilhouettes(int content, std::vector<Silhouette>& out) const;
-  void paintShadowed(int i, QPainter& painter) const;
-  void paintLeafContent(int i, QPainter& painter) const;
-  void paintInLayer(int content, QPainter& layerPainter) const;
-  void paintRasterized(int i, QPainter& painter) const;
+  void computeBounds();
   // Everything that decides how the subtree at i draws, with frames relative to `origin`.
   quint64 drawingHash(int i, QPointF origin) const;
-  // A clip of another shape than a rectangle, with the device rectangles where it acts as a plain rectangle.
-  struct ShapedClip {
-    QTransform world;
-    ShapeKind kind;
-    qreal cornerRadius;
-    QRectF frame;
-    QRectF wide;  // the frame without its top and bottom corner bands
-    QRectF tall;  // the frame without its leading and trailing corner bands
-  };
-  void pushShapedClip(QPainter& painter, ShapeKind kind, qreal radius, const QRectF& frame) const;
-  // Sets the path of every shaped clip whose corners `bounds` reaches; true when it saved the painter.
-  // `item` (when given) is what is about to be drawn, so a clip it already applies itself is left out.
-  bool guardCorners(QPainter& painter, const QRectF& bounds, int item = -1) const;
-  bool withinClipShape(int k, const ShapedClip& c) const;
-  bool fillRectangleInClip(int i, QPainter& painter) const;
-  void paintGroupOpacity(int i, QPainter& painter) const;
-  QRectF paintBounds(int i) const;
+
   HitResult hit(int i, QPointF point) const;
   void describe(int i, TaggedNode& out) const;
 
@@ -145,12 +129,13 @@ class LayoutTree {
   std::vector<Environment> envs_;
   std::vector<std::shared_ptr<const ShapedText>> texts_;
   std::vector<Slot> scratch_;
-  mutable std::vector<ShapedClip> shapedClips_;  // during paint only
+  std::vector<QRectF> bounds_;  // what each subtree may touch when drawn, effects included
   ViewNodePtr root_;  // keeps the nodes alive
   QSizeF size_;
 };
 
-// Lays out `root` in `size` and draws it into a transparent image of size × devicePixelRatio pixels.
+// Lays out `root` in `size` and draws it into a transparent image of size × devicePixelRatio pixels: the
+// entry point for offscreen pictures of a view (tests, screenshots). Nothing is retained between calls.
 QImage renderToImage(const View& root, QSizeF size, qreal devicePixelRatio = 2);
 
 }  // namespace quorvix

@@ -1,24 +1,23 @@
-// The paint pass: shapes, text, images and symbols with QPainter; shadows and group opacity through layers.
-#include "view/layout_tree.h"
-
+// The renderer: one walk over a laid-out tree drawing shapes, text, images and symbols with QPainter, and
+// the effects around them (clips, shadows cast from drawn content, group opacity, transforms, layers).
 #include "view/layout_tree_internal.h"
+#include "view/tree_painter.h"
 
 #include <QLinearGradient>
-#include <QStaticText>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
-#include <unordered_map>
 #include <vector>
 
 namespace quorvix {
 namespace {
 
 constexpr int kMaxLayerPixels = 4096 * 4096;
-// Shapes and shadows up to this many device pixels are drawn from cached images.
-constexpr qreal kMaxSpritePixels = 512 * 512;
+constexpr int kPhases = 64;  // a layer is made for its content's offset within a device pixel, in 64ths
+constexpr int kBandRows = 64;  // a layer is made for its content's offset within a device pixel, in eighths
+constexpr QPainter::RenderHints kHints =
+    QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
 
 QBrush brushFor(const ViewPaint& paint, const QRectF& rect) {
   if (const ViewColor* c = paint.color()) return QBrush(c->qcolor());
@@ -37,52 +36,20 @@ qreal deviceScale(const QPainter& painter) {
   return std::max<qreal>(0.25, std::sqrt(det));
 }
 
-// A point moved to the nearest device pixel corner, so that an image of the device's scale is drawn as a
-// plain copy rather than resampled.
-QPointF snappedToDevicePixels(const QPainter& painter, QPointF p) {
-  const QTransform& t = painter.deviceTransform();
-  if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0) return p;
-  const QPointF d = t.map(p);
-  return {(std::round(d.x()) - t.dx()) / t.m11(), (std::round(d.y()) - t.dy()) / t.m22()};
+// The rows of a rectangle or rounded rectangle between its corners, where its outline is straight.
+bool withinStraightRows(ShapeKind kind, qreal radius, const QRectF& rect, const QRectF& visible) {
+  if (kind != ShapeKind::rectangle && kind != ShapeKind::roundedRectangle) return false;
+  const qreal corner = kind == ShapeKind::rectangle ? 0 : std::min({radius * 1.28, rect.width() / 2, rect.height() / 2});
+  return visible.top() >= rect.top() + corner + 1 && visible.bottom() <= rect.bottom() - corner - 1;
 }
 
-// Qt's raster engine hands fills and image copies taller than about 96 device rows to its thread pool and
-// waits for it. Below a few hundred thousand pixels the hand-off costs more than the work, so such draws go
-// in bands of 64 device rows instead; larger ones keep the pool's parallel work.
-constexpr int kBandRows = 64;
-constexpr qreal kBandedPixels = 512 * 512;
-
-void fillRectInBands(QPainter& painter, const QRectF& rect, const QBrush& brush) {
-  const QTransform& t = painter.deviceTransform();
-  if (t.type() > QTransform::TxScale || t.m22() <= 0 || rect.height() * t.m22() <= kBandRows ||
-      rect.width() * t.m11() * rect.height() * t.m22() > kBandedPixels) {
-    painter.fillRect(rect, brush);
-    return;
-  }
-  // Band edges on device rows, so that neighbouring bands neither overlap nor leave a seam.
-  const qreal top = t.map(rect.topLeft()).y(), bottom = t.map(rect.bottomLeft()).y();
-  for (qreal y = top; y < bottom; y += kBandRows) {
-    const qreal next = std::min(bottom, y + kBandRows);
-    painter.fillRect(QRectF(rect.left(), (y - t.dy()) / t.m22(), rect.width(), (next - y) / t.m22()), brush);
-  }
-}
-
-// An unscaled copy of `image` (of the device's scale) with its top left at `at`.
-void drawImageInBands(QPainter& painter, QPointF at, const QImage& image) {
-  if (image.height() <= kBandRows || qreal(image.width()) * image.height() > kBandedPixels) {
-    painter.drawImage(at, image);
-    return;
-  }
-  const qreal dpr = image.devicePixelRatio();
-  for (int y = 0; y < image.height(); y += kBandRows)
-    painter.drawImage(QPointF(at.x(), at.y() + y / dpr), image,
-                      QRectF(0, y, image.width(), std::min(kBandRows, image.height() - y)));
-}
-
-void drawShape(QPainter& painter, const ShapeData& d, const QRectF& frame) {
+// `visible` is the part of the painter that is drawn at all. Qt rasterises a path over its whole height
+// however little of it a clip shows, so a tall shape seen through a band is cut to that band first: a
+// filled shape between its corners is a rectangle there, an outline two bars.
+void drawShape(QPainter& painter, const ShapeData& d, const QRectF& frame, const QRectF& visible) {
   if (d.fill && !d.fill->isClear()) {
-    if (d.kind == ShapeKind::rectangle && d.fill->color())
-      fillRectInBands(painter, frame, d.fill->color()->qcolor());
+    if (d.kind == ShapeKind::rectangle || withinStraightRows(d.kind, d.cornerRadius, frame, visible))
+      painter.fillRect(frame.intersected(visible), brushFor(*d.fill, frame));
     else
       painter.fillPath(shapePath(d.kind, d.cornerRadius, frame), brushFor(*d.fill, frame));
   }
@@ -90,115 +57,14 @@ void drawShape(QPainter& painter, const ShapeData& d, const QRectF& frame) {
     const qreal half = d.lineWidth / 2;
     const QRectF rect = d.strokeInside ? frame.adjusted(half, half, -half, -half) : frame;
     const qreal radius = d.strokeInside ? std::max<qreal>(0, d.cornerRadius - half) : d.cornerRadius;
-    painter.strokePath(shapePath(d.kind, radius, rect), QPen(brushFor(*d.stroke, frame), d.lineWidth));
-  }
-}
-
-// The outline of a large rectangle or rounded rectangle: the rows between its corner bands hold only the two
-// straight side bars, drawn as plain fills; the path is stroked only in the corner bands' rows. Stroking the
-// whole outline rasterises every row of it, which costs milliseconds at the surface's size.
-bool strokeInBands(QPainter& painter, const ShapeData& d, const QRectF& frame) {
-  if ((d.fill && !d.fill->isClear()) || !d.stroke || !d.stroke->color() || d.lineWidth <= 0) return false;
-  if (d.kind != ShapeKind::rectangle && d.kind != ShapeKind::roundedRectangle) return false;
-  const QTransform& t = painter.deviceTransform();
-  if (t.type() > QTransform::TxScale || t.m22() <= 0) return false;
-  const qreal half = d.lineWidth / 2;
-  const QRectF rect = d.strokeInside ? frame.adjusted(half, half, -half, -half) : frame;
-  const qreal radius = d.strokeInside ? std::max<qreal>(0, d.cornerRadius - half) : d.cornerRadius;
-  const qreal corner = d.kind == ShapeKind::rectangle ? 0 : std::min({radius * 1.28, rect.width() / 2, rect.height() / 2});
-  const qreal band = corner + half + 1;  // the corner's curve, the stroke's outer half and antialiasing
-  const qreal outerTop = t.map(QPointF(0, rect.top() - half - 1)).y();
-  const qreal outerBottom = t.map(QPointF(0, rect.bottom() + half + 1)).y();
-  const qreal from = std::ceil(t.map(QPointF(0, rect.top() + band)).y());
-  const qreal to = std::floor(t.map(QPointF(0, rect.bottom() - band)).y());
-  if (to - from < kBandRows) return false;
-  auto logicalY = [&](qreal y) { return (y - t.dy()) / t.m22(); };
-  const QColor color = d.stroke->color()->qcolor();
-  const QRectF middle(QPointF(rect.left() - half, logicalY(from)), QPointF(rect.right() + half, logicalY(to)));
-  fillRectInBands(painter, QRectF(middle.left(), middle.top(), d.lineWidth, middle.height()), color);
-  fillRectInBands(painter, QRectF(middle.right() - d.lineWidth, middle.top(), d.lineWidth, middle.height()), color);
-  const QPainterPath path = shapePath(d.kind, radius, rect);
-  const QPen pen(color, d.lineWidth);
-  const std::pair<qreal, qreal> bands[] = {{std::floor(outerTop), from}, {to, std::ceil(outerBottom)}};
-  for (const auto& [top, bottom] : bands) {
-    painter.save();
-    painter.setClipRect(QRectF(QPointF(middle.left() - 1, logicalY(top)), QPointF(middle.right() + 1, logicalY(bottom))),
-                        Qt::IntersectClip);
-    painter.strokePath(path, pen);
-    painter.restore();
-  }
-  return true;
-}
-
-// Small shapes are drawn once into a sprite at the device scale and then copied: the antialiased path
-// rasteriser costs several times more per shape than the copy. The sprite carries the shape's offset within
-// its first device pixel (in eighths), so the copy lands where a direct draw would.
-struct SpriteKey {
-  ShapeKind kind;
-  qreal radius, width, height, lineWidth, scale;
-  bool strokeInside;
-  int phaseX, phaseY;
-  std::optional<ViewPaint> fill, stroke;
-  bool operator==(const SpriteKey&) const = default;
-};
-
-void hashCombine(size_t& h, size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); }
-
-void hashPaint(size_t& h, const std::optional<ViewPaint>& paint) {
-  if (!paint) return hashCombine(h, 1);
-  if (const ViewColor* c = paint->color()) return hashCombine(h, size_t(c->qcolor().rgba64()));
-  const LinearGradient& g = *paint->gradient();
-  for (const ViewColor& c : g.colors) hashCombine(h, size_t(c.qcolor().rgba64()));
-  hashCombine(h, std::hash<qreal>()(g.start.x + 3 * g.start.y + 7 * g.end.x + 13 * g.end.y));
-}
-
-struct SpriteKeyHash {
-  size_t operator()(const SpriteKey& k) const {
-    size_t h = size_t(k.kind);
-    for (qreal v : {k.radius, k.width, k.height, k.lineWidth, k.scale}) hashCombine(h, std::hash<qreal>()(v));
-    hashCombine(h, size_t(k.strokeInside) | size_t(k.phaseX) << 1 | size_t(k.phaseY) << 5);
-    hashPaint(h, k.fill);
-    hashPaint(h, k.stroke);
-    return h;
-  }
-};
-
-constexpr int kSpritePhases = 8;
-
-// Draws the shape through its cached sprite; false when the shape is too large or the painter rotates.
-bool drawShapeSprite(QPainter& painter, const ShapeData& d, const QRectF& frame) {
-  const QTransform& t = painter.deviceTransform();
-  if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m11() != t.m22()) return false;
-  const qreal scale = t.m11();
-  const qreal grow = (d.stroke && !d.strokeInside ? d.lineWidth / 2 : 0) + 1;
-  const QRectF device = t.mapRect(frame.adjusted(-grow, -grow, grow, grow));
-  if (device.width() * device.height() > kMaxSpritePixels) return false;
-  qreal x = std::floor(device.left()), y = std::floor(device.top());
-  int phaseX = static_cast<int>(std::lround((device.left() - x) * kSpritePhases));
-  int phaseY = static_cast<int>(std::lround((device.top() - y) * kSpritePhases));
-  if (phaseX == kSpritePhases) x += 1, phaseX = 0;
-  if (phaseY == kSpritePhases) y += 1, phaseY = 0;
-  const SpriteKey key{d.kind, d.cornerRadius, frame.width(), frame.height(), d.lineWidth, scale, d.strokeInside,
-                      phaseX, phaseY, d.fill, d.stroke};
-
-  static std::unordered_map<SpriteKey, QImage, SpriteKeyHash> cache;
-  auto it = cache.find(key);
-  if (it == cache.end()) {
-    if (cache.size() >= 2048) cache.clear();  // a simple bound; the next frames refill what is still shown
-    QImage sprite(static_cast<int>(std::ceil(device.width())) + 2, static_cast<int>(std::ceil(device.height())) + 2,
-                  QImage::Format_ARGB32_Premultiplied);
-    sprite.fill(Qt::transparent);
-    sprite.setDevicePixelRatio(scale);
-    {
-      QPainter sp(&sprite);
-      sp.setRenderHints(QPainter::Antialiasing);
-      const QPointF origin(grow + qreal(phaseX) / kSpritePhases / scale, grow + qreal(phaseY) / kSpritePhases / scale);
-      drawShape(sp, d, QRectF(origin, frame.size()));
+    const QBrush brush = brushFor(*d.stroke, frame);
+    if (withinStraightRows(d.kind, radius, rect, visible)) {
+      for (const qreal x : {rect.left(), rect.right()})
+        painter.fillRect(QRectF(x - half, visible.top(), d.lineWidth, visible.height()), brush);
+      return;
     }
-    it = cache.emplace(key, std::move(sprite)).first;
+    painter.strokePath(shapePath(d.kind, radius, rect), QPen(brush, d.lineWidth));
   }
-  drawImageInBands(painter, QPointF((x - t.dx()) / scale, (y - t.dy()) / scale), it->second);
-  return true;
 }
 
 // Three box passes approximate a gaussian; zeros lie beyond the buffer.
@@ -267,26 +133,6 @@ std::vector<std::uint8_t> layerMask(const QImage& layer, const MaskGeometry& g) 
   return alpha;
 }
 
-// The alpha of a filled shape drawn straight into the mask.
-std::vector<std::uint8_t> shapeMask(ShapeKind kind, qreal radius, QSizeF size, qreal scale, qreal opacity,
-                                    const MaskGeometry& g) {
-  QImage image(g.width, g.height, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  {
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.translate(g.pad, g.pad);
-    p.scale(scale / g.factor, scale / g.factor);
-    p.fillPath(shapePath(kind, radius, QRectF(QPointF(0, 0), size)), QColor(0, 0, 0, qBound(0, int(opacity * 255), 255)));
-  }
-  std::vector<std::uint8_t> alpha(size_t(g.width) * g.height);
-  for (int y = 0; y < g.height; ++y) {
-    const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < g.width; ++x) alpha[size_t(y) * g.width + x] = static_cast<std::uint8_t>(qAlpha(row[x]));
-  }
-  return alpha;
-}
-
 // Blurs the mask and tints it with the shadow colour; `margin` returns the logical overhang.
 QImage tintedShadow(std::vector<std::uint8_t>& alpha, const MaskGeometry& g, const ViewColor& color, qreal scale,
                     qreal* margin) {
@@ -309,662 +155,327 @@ QImage tintedShadow(std::vector<std::uint8_t>& alpha, const MaskGeometry& g, con
   return out;
 }
 
-// Shadows of equal shapes are made once and reused across frames. Rectangles are made on a small proxy and
-// stretched by nine slices: corners as made, edges along their length, the flat middle as a plain fill.
-struct ShapeShadowKey {
-  ShapeKind kind;
-  qreal radius, width, height, blur, scale, opacity;
-  QRgb color;
-  bool operator==(const ShapeShadowKey&) const = default;
-};
+quint64 hashReal(qreal v) { return quint64(std::llround(v * 64)); }  // 1/64 point is below a device pixel
 
-struct ShapeShadow {
-  ShapeShadowKey key;
-  QImage image;
-  qreal margin = 0;
-  qreal edge = 0;  // logical size of a corner slice; 0 when the image is drawn whole
-  quint64 lastUse = 0;
-  // The proxy's flat middle column (row) repeated to the last drawn edge length: a stretched draw of a large
-  // image resamples every pixel, a copy of the same pixels does not.
-  mutable QImage across, down;
-};
+void hashColor(quint64& h, const ViewColor& c) { hashCombine(h, quint64(c.qcolor().rgba64())); }
 
-// The strip `length` device pixels long made of the image's middle column (`horizontal`) or row.
-const QImage& edgeStrip(const ShapeShadow& shadow, int length, bool horizontal) {
-  QImage& strip = horizontal ? shadow.across : shadow.down;
-  const QImage& image = shadow.image;
-  const QSize size = horizontal ? QSize(length, image.height()) : QSize(image.width(), length);
-  if (strip.size() == size) return strip;
-  strip = QImage(size, QImage::Format_ARGB32_Premultiplied);
-  strip.setDevicePixelRatio(image.devicePixelRatio());
-  if (horizontal) {
-    const int mid = image.width() / 2;
-    for (int y = 0; y < size.height(); ++y) {
-      const QRgb v = reinterpret_cast<const QRgb*>(image.constScanLine(y))[mid];
-      std::fill_n(reinterpret_cast<QRgb*>(strip.scanLine(y)), length, v);
-    }
-  } else {
-    const uchar* mid = image.constScanLine(image.height() / 2);
-    for (int y = 0; y < length; ++y) std::copy_n(mid, image.bytesPerLine(), strip.scanLine(y));
-  }
-  return strip;
+void hashPaint(quint64& h, const std::optional<ViewPaint>& paint) {
+  if (!paint) return hashCombine(h, 1);
+  if (const ViewColor* c = paint->color()) return hashColor(h, *c);
+  const LinearGradient& g = *paint->gradient();
+  for (const ViewColor& c : g.colors) hashColor(h, c);
+  for (qreal v : {g.start.x, g.start.y, g.end.x, g.end.y}) hashCombine(h, hashReal(v));
 }
 
-const ShapeShadow& cachedShapeShadow(ShapeShadowKey key) {
-  static std::vector<ShapeShadow> cache;
-  static quint64 clock = 0;
-  ++clock;
-  const qreal sigma = key.blur / 2;
-  const qreal extent = std::max(key.radius * 1.28, std::ceil(3 * sigma) + 1) + 2;
-  // Small shadows are kept whole at full resolution so that drawing one is a plain pixel-aligned copy; only
-  // large ones are sliced.
-  const bool sliced = (key.kind == ShapeKind::rectangle || key.kind == ShapeKind::roundedRectangle) &&
-                      key.width >= 2 * extent && key.height >= 2 * extent &&
-                      key.width * key.height * key.scale * key.scale > kMaxSpritePixels;
-  if (sliced) key.width = key.height = 2 * extent;
-  for (ShapeShadow& s : cache)
-    if (s.key == key) {
-      s.lastUse = clock;
-      return s;
-    }
-  const QSize px(static_cast<int>(std::ceil(key.width * key.scale)), static_cast<int>(std::ceil(key.height * key.scale)));
-  MaskGeometry g;  // full resolution: the result is drawn unscaled, and a proxy keeps its corners crisp
-  const qreal deviceSigma = sigma * key.scale;
-  g.pad = static_cast<int>(std::ceil(3 * deviceSigma)) + 1;
-  g.box = static_cast<int>(std::lround((std::sqrt(4 * deviceSigma * deviceSigma + 1) - 1) / 2));
-  g.width = px.width() + 2 * g.pad;
-  g.height = px.height() + 2 * g.pad;
-  std::vector<std::uint8_t> alpha = shapeMask(key.kind, key.radius, QSizeF(key.width, key.height), key.scale,
-                                              key.opacity, g);
-  ShapeShadow made{key, {}, 0, 0, clock};
-  made.image = tintedShadow(alpha, g, ViewColor(QColor::fromRgba(key.color)), key.scale, &made.margin);
-  if (sliced) made.edge = made.margin + extent - 1;
-  constexpr size_t kCapacity = 256;
-  if (cache.size() < kCapacity) {
-    cache.push_back(std::move(made));
-    return cache.back();
-  }
-  auto oldest = std::min_element(cache.begin(), cache.end(),
-                                 [](const ShapeShadow& a, const ShapeShadow& b) { return a.lastUse < b.lastUse; });
-  *oldest = std::move(made);
-  return *oldest;
-}
-
-// Draws a cached shape shadow over `target` (the shape's frame moved by the offset, grown by the margin).
-void drawShapeShadow(QPainter& painter, const ShapeShadow& shadow, const QRectF& target) {
-  if (shadow.edge <= 0) {
-    drawImageInBands(painter, snappedToDevicePixels(painter, target.topLeft()), shadow.image);
+// Where a shaped clip cuts differently from its bounding rectangle: the corner squares of a rounded
+// rectangle or capsule, grown by a pixel of antialiasing; all of a circle.
+void clipCorners(ShapeKind kind, qreal radius, const QRectF& frame, const QTransform& device, std::vector<QRect>& out) {
+  if (kind == ShapeKind::rectangle) return;
+  if (kind == ShapeKind::circle) {
+    out.push_back(device.mapRect(frame).toAlignedRect().adjusted(-1, -1, 1, 1));
     return;
   }
-  const qreal dpr = shadow.image.devicePixelRatio();
-  const qreal e = shadow.edge;
-  const qreal iw = shadow.image.width() / dpr, ih = shadow.image.height() / dpr;
-  const qreal xs[4] = {0, e, iw - e, iw}, ys[4] = {0, e, ih - e, ih};
-  const qreal xt[4] = {target.left(), target.left() + e, target.right() - e, target.right()};
-  const qreal yt[4] = {target.top(), target.top() + e, target.bottom() - e, target.bottom()};
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) {
-      const QRectF to(QPointF(xt[c], yt[r]), QPointF(xt[c + 1], yt[r + 1]));
-      if (r == 1 && c == 1) {
-        // The flat middle: the colour at the proxy's centre.
-        fillRectInBands(painter, to, shadow.image.pixelColor(shadow.image.width() / 2, shadow.image.height() / 2));
-        continue;
-      }
-      const QRectF from(QPointF(xs[c] * dpr, ys[r] * dpr), QPointF(xs[c + 1] * dpr, ys[r + 1] * dpr));
-      if (r == 1 || c == 1) {
-        // An edge: its pixels are the same all along, so a strip of the target's length is copied unscaled.
-        const bool horizontal = c == 1;
-        const qreal length = (horizontal ? to.width() : to.height()) * dpr;
-        const QImage& strip = edgeStrip(shadow, static_cast<int>(std::ceil(length)), horizontal);
-        const QRectF part = horizontal ? QRectF(0, from.top(), length, from.height())
-                                       : QRectF(from.left(), 0, from.width(), length);
-        painter.drawImage(to, strip, part);
-        continue;
-      }
-      painter.drawImage(to, shadow.image, from);
-    }
-}
-
-qreal paintAlpha(const ViewPaint& paint) {
-  if (const ViewColor* c = paint.color()) return c->qcolor().alphaF();
-  const LinearGradient& g = *paint.gradient();
-  if (g.colors.empty()) return 0;
-  qreal sum = 0;
-  for (const ViewColor& c : g.colors) sum += c.qcolor().alphaF();
-  return sum / qreal(g.colors.size());
+  const qreal d = kind == ShapeKind::capsule ? std::min(frame.width(), frame.height()) / 2
+                                             : std::min({radius * 1.28, frame.width() / 2, frame.height() / 2});
+  const QSizeF box(d, d);
+  for (const QPointF& corner : {frame.topLeft(), QPointF(frame.right() - d, frame.top()),
+                                QPointF(frame.left(), frame.bottom() - d), QPointF(frame.right() - d, frame.bottom() - d)})
+    out.push_back(device.mapRect(QRectF(corner, box)).toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
 }  // namespace
 
-void LayoutTree::paint(QPainter& painter) const {
-  if (items_.empty()) return;
-  painter.save();
-  painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-  paintItem(0, painter);
-  painter.restore();
-}
+// One walk of a tree onto one painter. `exactClips` false: shaped clips are set as their bounding
+// rectangles and their corners recorded for a second, exact walk over just those pixels.
+class TreePainter {
+ public:
+  TreePainter(const LayoutTree& tree, QPainter& painter, const PaintSettings& settings, bool exactClips,
+              std::optional<QRect> cull)
+      : t_(tree), p_(painter), s_(settings), exact_(exactClips), cull_(cull) {}
 
-void LayoutTree::paintChildren(int i, QPainter& painter) const {
-  for (int c = firstChild(i); c < items_[i].end; c = nextSibling(c)) paintItem(c, painter);
-}
+  void paint(int i);
+  std::vector<QRect> corners;
 
-void LayoutTree::paintItem(int i, QPainter& painter) const {
-  const Item& it = items_[i];
+ private:
+  using Item = LayoutTree::Item;
+  const Item& item(int i) const { return t_.items_[i]; }
+  void paintChildren(int i) {
+    for (int c = LayoutTree::firstChild(i); c < item(i).end; c = t_.nextSibling(c)) paint(c);
+  }
+  void paintLeaf(int i);
+  // The cull rectangle in the painter's coordinates (everything when there is none).
+  QRectF cullLogical() const {
+    if (!cull_) return QRectF(-1e9, -1e9, 2e9, 2e9);
+    return p_.deviceTransform().inverted().mapRect(QRectF(*cull_));
+  }
+  void paintClip(int i);
+  void paintShadow(int i);
+  void paintOpacity(int i);
+  void paintTransform(int i);
+  void paintLayer(int i);
+  // The content's bounds snapped outwards to device pixels, and the content drawn into an image over them.
+  QRectF snappedBounds(int content) const;
+  QImage contentImage(int content, const QRectF& bounds);
+  void drawInDevicePixels(const QRect& device, const QImage& image);
+
+  const LayoutTree& t_;
+  QPainter& p_;
+  const PaintSettings& s_;
+  bool exact_;
+  std::optional<QRect> cull_;
+};
+
+void TreePainter::paint(int i) {
+  const Item& it = item(i);
+  const QRectF& bounds = t_.bounds_[i];
+  if (bounds.isNull()) return;
+  if (cull_ && !p_.deviceTransform().mapRect(bounds).intersects(*cull_)) return;
   const ViewNode& node = *it.node;
   switch (node.kind) {
-    case NodeKind::empty:
-    case NodeKind::spacer: return;
-    case NodeKind::divider:
-    case NodeKind::shape:
-    case NodeKind::text:
-    case NodeKind::image:
-    case NodeKind::symbol: paintLeaf(i, painter); return;
     case NodeKind::background: {
-      const int content = firstChild(i);
-      paintItem(nextSibling(content), painter);
-      paintItem(content, painter);
+      const int content = LayoutTree::firstChild(i);
+      paint(t_.nextSibling(content));
+      paint(content);
       return;
     }
-    case NodeKind::overlay: {
-      const int content = firstChild(i);
-      paintItem(content, painter);
-      paintItem(nextSibling(content), painter);
-      return;
-    }
-    case NodeKind::clip: {
-      // A path clip sends every later draw through Qt's slow clipping. A rectangle clip serves everywhere but
-      // in the corners, so the path is set only around the draws that reach them (see guardCorners).
-      const ClipData& d = node.as<ClipData>();
-      painter.save();
-      painter.setClipRect(it.frame, Qt::IntersectClip);
-      const bool shaped = d.kind != ShapeKind::rectangle;
-      if (shaped) pushShapedClip(painter, d.kind, d.cornerRadius, it.frame);
-      paintItem(firstChild(i), painter);
-      if (shaped) shapedClips_.pop_back();
-      painter.restore();
-      return;
-    }
-    case NodeKind::shadow: paintShadowed(i, painter); return;
-    case NodeKind::rasterized: paintRasterized(i, painter); return;
-    case NodeKind::opacity: {
-      const double v = node.as<OpacityData>().value;
-      if (v <= 0) return;
-      if (v >= 1)
-        paintItem(firstChild(i), painter);
-      else
-        paintGroupOpacity(i, painter);
-      return;
-    }
-    case NodeKind::transform: {
-      const TransformData& t = node.as<TransformData>();
-      painter.save();
-      const QPointF c = it.frame.center();
-      painter.translate(c.x() + t.dx, c.y() + t.dy);
-      painter.scale(t.scale, t.scale);
-      painter.translate(-c.x(), -c.y());
-      paintItem(firstChild(i), painter);
-      painter.restore();
-      return;
-    }
-    default: paintChildren(i, painter); return;
+    case NodeKind::clip: return paintClip(i);
+    case NodeKind::shadow: return paintShadow(i);
+    case NodeKind::opacity: return paintOpacity(i);
+    case NodeKind::transform: return paintTransform(i);
+    case NodeKind::rasterized: return paintLayer(i);
+    default:
+      if (traitsOf(node.kind).draws) return paintLeaf(i);
+      return paintChildren(i);  // stacks, overlays (content first) and pass-through modifiers
   }
 }
 
-void LayoutTree::pushShapedClip(QPainter& painter, ShapeKind kind, qreal radius, const QRectF& frame) const {
-  ShapedClip c{painter.worldTransform(), kind, radius, frame, {}, {}};
-  const QTransform& t = painter.deviceTransform();
-  if (t.type() <= QTransform::TxScale && kind != ShapeKind::circle) {
-    const qreal d = kind == ShapeKind::capsule ? std::min(frame.width(), frame.height()) / 2
-                                               : std::min({radius * 1.28, frame.width() / 2, frame.height() / 2});
-    c.wide = t.mapRect(frame.adjusted(0, d, 0, -d));
-    c.tall = t.mapRect(frame.adjusted(d, 0, -d, 0));
-  }
-  shapedClips_.push_back(c);
-}
-
-bool LayoutTree::withinClipShape(int k, const ShapedClip& c) const {
-  while (true) {
-    const Item& it = items_[k];
-    switch (it.node->kind) {
-      case NodeKind::tag:
-      case NodeKind::tap:
-      case NodeKind::tooltip:
-      case NodeKind::environment:
-      case NodeKind::hitTesting:
-      case NodeKind::priority:
-      case NodeKind::rasterized: k = firstChild(k); continue;
-      case NodeKind::clip: {
-        const ClipData& d = it.node->as<ClipData>();
-        return d.kind == c.kind && d.cornerRadius == c.cornerRadius && it.frame == c.frame;
-      }
-      case NodeKind::shape: {
-        const ShapeData& d = it.node->as<ShapeData>();
-        const bool inside = !d.stroke || d.strokeInside;
-        return inside && d.kind == c.kind && d.cornerRadius == c.cornerRadius && it.frame == c.frame;
-      }
-      default: return false;
-    }
-  }
-}
-
-bool LayoutTree::guardCorners(QPainter& painter, const QRectF& bounds, int item) const {
-  if (shapedClips_.empty()) return false;
-  const QRectF device = painter.deviceTransform().mapRect(bounds);
-  // Content already cut to the clip's own shape (its own clip, or the very shape filled) needs no path.
-  auto reaches = [&](const ShapedClip& c) {
-    return !c.wide.contains(device) && !c.tall.contains(device) &&
-           !(item >= 0 && painter.worldTransform() == c.world && withinClipShape(item, c));
-  };
-  bool saved = false;
-  const QTransform current = painter.worldTransform();
-  for (const ShapedClip& c : shapedClips_) {
-    if (!reaches(c)) continue;
-    if (!saved) painter.save();
-    saved = true;
-    painter.setWorldTransform(c.world);
-    painter.setClipPath(shapePath(c.kind, c.cornerRadius, c.frame), Qt::IntersectClip);
-  }
-  if (saved) painter.setWorldTransform(current);
-  return saved;
-}
-
-bool LayoutTree::fillRectangleInClip(int i, QPainter& painter) const {
-  // A filled rectangle reaching the corners of one shaped clip is that clip's shape cut to the rectangle:
-  // filled with the rectangle as a plain clip, it needs no path clip (and gets antialiased corners).
-  const Item& it = items_[i];
-  const ShapeData& d = it.node->as<ShapeData>();
-  if (d.kind != ShapeKind::rectangle || !d.fill || d.fill->isClear() || d.stroke || shapedClips_.empty()) return false;
-  const QRectF device = painter.deviceTransform().mapRect(it.frame);
-  const ShapedClip* reached = nullptr;
-  for (const ShapedClip& c : shapedClips_) {
-    if (c.wide.contains(device) || c.tall.contains(device)) continue;
-    if (reached || c.world != painter.worldTransform()) return false;
-    reached = &c;
-  }
-  if (!reached) return false;
-  painter.save();
-  painter.setClipRect(it.frame, Qt::IntersectClip);
-  const QBrush brush = brushFor(*d.fill, it.frame);
-  const QPainterPath path = shapePath(reached->kind, reached->cornerRadius, reached->frame);
-  // Device rows wholly between the clip's corner bands are the clip's full width there: a plain fill covers
-  // them, and the path (whose rasteriser costs far more per pixel) fills only the rows of the corner bands.
-  const qreal from = std::max(std::ceil(reached->wide.top()), std::floor(device.top()));
-  const qreal to = std::min(std::floor(reached->wide.bottom()), std::ceil(device.bottom()));
-  if (reached->wide.isEmpty() || to - from < kBandRows) {
-    painter.fillPath(path, brush);
-    painter.restore();
-    return true;
-  }
-  const QTransform& t = painter.deviceTransform();
-  auto logicalY = [&](qreal y) { return (y - t.dy()) / t.m22(); };
-  const QRectF& f = reached->frame;
-  fillRectInBands(painter, QRectF(QPointF(f.left(), logicalY(from)), QPointF(f.right(), logicalY(to))), brush);
-  const std::pair<qreal, qreal> bands[] = {{std::floor(device.top()), from}, {to, std::ceil(device.bottom())}};
-  for (const auto& [top, bottom] : bands) {
-    if (bottom <= top) continue;
-    painter.save();
-    painter.setClipRect(QRectF(QPointF(f.left() - 1, logicalY(top)), QPointF(f.right() + 1, logicalY(bottom))),
-                        Qt::IntersectClip);
-    painter.fillPath(path, brush);
-    painter.restore();
-  }
-  painter.restore();
-  return true;
-}
-
-void LayoutTree::paintLeaf(int i, QPainter& painter) const {
-  const Item& it = items_[i];
+void TreePainter::paintLeaf(int i) {
+  const Item& it = item(i);
   const ViewNode& node = *it.node;
-  const qreal grow = node.kind == NodeKind::shape ? node.as<ShapeData>().lineWidth / 2 + 1 : 2;
-  if (node.kind == NodeKind::shape && fillRectangleInClip(i, painter)) return;
-  const bool guarded = guardCorners(painter, it.frame.adjusted(-grow, -grow, grow, grow), i);
-  paintLeafContent(i, painter);
-  if (guarded) painter.restore();
-}
-
-void LayoutTree::paintLeafContent(int i, QPainter& painter) const {
-  const Item& it = items_[i];
-  const ViewNode& node = *it.node;
-  const Environment& env = envs_[it.env];
+  const LayoutTree::Environment& env = t_.envs_[it.env];
   switch (node.kind) {
-    case NodeKind::divider: fillRectInBands(painter, it.frame, QColor(128, 128, 128, 64)); return;
-    case NodeKind::shape: {
-      const ShapeData& d = node.as<ShapeData>();
-      const bool fills = d.fill && !d.fill->isClear();
-      const bool strokes = d.stroke && d.lineWidth > 0 && !d.stroke->isClear();
-      if (!fills && !strokes) return;
-      if (it.frame.isEmpty() || (!drawShapeSprite(painter, d, it.frame) && !strokeInBands(painter, d, it.frame)))
-        drawShape(painter, d, it.frame);
+    case NodeKind::divider: p_.fillRect(it.frame, QColor(128, 128, 128, 64)); return;
+    case NodeKind::shape:
+      if (!it.frame.isEmpty()) drawShape(p_, node.as<ShapeData>(), it.frame, cullLogical());
       return;
-    }
-    case NodeKind::text: {
-      if (it.text < 0) return;
-      painter.setPen(env.foreground.qcolor());
-      drawShapedText(painter, *texts_[it.text], fonts::resolve(env.font), it.frame);
-      return;
-    }
     case NodeKind::image: {
       const QImage& image = node.as<ImageData>().image;
-      if (!image.isNull() && !it.frame.isEmpty()) painter.drawImage(it.frame, image);
+      if (!image.isNull() && !it.frame.isEmpty()) p_.drawImage(it.frame, image);
       return;
     }
+    case NodeKind::text:
     case NodeKind::symbol: {
-      const std::optional<char32_t>& cp = node.as<SymbolData>().codepoint;
-      if (!cp || fonts::symbolFamily().isEmpty()) return;
-      const int em = std::max(1, static_cast<int>(std::lround(it.frame.height())));
-      const ResolvedFont& rf = fonts::resolveSymbol(em);
-      painter.setFont(rf.font);
-      painter.setPen(env.foreground.qcolor());
-      // drawText lays the string out on every call; a prepared glyph run per symbol and size is drawn directly.
-      struct Glyph {
-        QStaticText text;
-        QSizeF size;
-      };
-      static std::unordered_map<quint64, Glyph> glyphs;
-      const quint64 key = (quint64(*cp) << 20) | quint64(em);
-      auto g = glyphs.find(key);
-      if (g == glyphs.end()) {
-        const char32_t codepoint = *cp;
-        Glyph made{QStaticText(QString::fromUcs4(&codepoint, 1)), {}};
-        made.text.setTextFormat(Qt::PlainText);
-        made.text.setPerformanceHint(QStaticText::AggressiveCaching);
-        made.text.prepare(QTransform(), rf.font);
-        made.size = QSizeF(made.text.size().width(), rf.ascent + rf.descent);
-        g = glyphs.emplace(key, std::move(made)).first;
-      }
-      painter.drawStaticText(QPointF(it.frame.center().x() - g->second.size.width() / 2,
-                                     it.frame.center().y() - g->second.size.height() / 2),
-                             g->second.text);
+      if (it.text < 0) return;
+      p_.setPen(env.foreground.qcolor());
+      drawShapedText(p_, *t_.texts_[it.text], fonts::resolve(env.font), it.frame);
       return;
     }
     default: return;
   }
 }
 
-QRectF LayoutTree::paintBounds(int i) const {
-  QRectF bounds;
-  qreal grow = 1;  // antialiased edges
-  for (int k = i; k < items_[i].end; ++k) {
-    const Item& it = items_[k];
-    switch (it.node->kind) {
-      case NodeKind::empty:
-      case NodeKind::spacer: continue;
-      case NodeKind::shadow: {
-        const ShadowData& d = it.node->as<ShadowData>();
-        grow = std::max(grow, 2 * d.radius + std::max(std::abs(d.x), std::abs(d.y)) + 1);
-        break;
-      }
-      case NodeKind::shape: grow = std::max(grow, it.node->as<ShapeData>().lineWidth / 2 + 1); break;
-      case NodeKind::transform: {
-        const TransformData& t = it.node->as<TransformData>();
-        const qreal s = std::max<qreal>(0, t.scale - 1) / 2;
-        grow = std::max(grow, std::max(it.frame.width(), it.frame.height()) * s + std::max(std::abs(t.dx), std::abs(t.dy)) + 1);
-        break;
-      }
-      default: break;
-    }
-    if (it.frame.width() > 0 || it.frame.height() > 0) bounds = bounds.isNull() ? it.frame : bounds.united(it.frame);
+void TreePainter::paintClip(int i) {
+  const Item& it = item(i);
+  const ClipData& d = it.node->as<ClipData>();
+  p_.save();
+  p_.setClipRect(it.frame, Qt::IntersectClip);
+  if (d.kind != ShapeKind::rectangle) {
+    if (exact_)
+      p_.setClipPath(shapePath(d.kind, d.cornerRadius, it.frame), Qt::IntersectClip);
+    else
+      clipCorners(d.kind, d.cornerRadius, it.frame, p_.deviceTransform(), corners);
   }
-  return bounds.isNull() ? bounds : bounds.adjusted(-grow, -grow, grow, grow);
+  paint(LayoutTree::firstChild(i));
+  p_.restore();
 }
 
-namespace {
+QRectF TreePainter::snappedBounds(int content) const {
+  const qreal scale = deviceScale(p_);
+  const QRectF& b = t_.bounds_[content];
+  return QRectF(QPointF(std::floor(b.left() * scale) / scale, std::floor(b.top() * scale) / scale),
+                QPointF(std::ceil(b.right() * scale) / scale, std::ceil(b.bottom() * scale) / scale));
+}
 
-// Renders into a transparent layer over `bounds`, snapped outwards to the device pixel grid.
-template <class PaintFn>
-QImage renderLayer(QRectF& bounds, qreal scale, PaintFn&& paintContent) {
-  bounds = QRectF(QPointF(std::floor(bounds.left() * scale) / scale, std::floor(bounds.top() * scale) / scale),
-                  QPointF(std::ceil(bounds.right() * scale) / scale, std::ceil(bounds.bottom() * scale) / scale));
-  const QSize px(static_cast<int>(std::lround(bounds.width() * scale)),
-                 static_cast<int>(std::lround(bounds.height() * scale)));
+QImage TreePainter::contentImage(int content, const QRectF& bounds) {
+  const qreal scale = deviceScale(p_);
+  const QSize px(static_cast<int>(std::lround(bounds.width() * scale)), static_cast<int>(std::lround(bounds.height() * scale)));
   if (px.isEmpty() || qint64(px.width()) * px.height() > kMaxLayerPixels) return {};
   QImage layer(px, QImage::Format_ARGB32_Premultiplied);
-  layer.fill(Qt::transparent);
   layer.setDevicePixelRatio(scale);
-  QPainter lp(&layer);
-  lp.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-  lp.translate(-bounds.topLeft());
-  paintContent(lp);
-  lp.end();
+  PaintSettings inner = s_;
+  inner.layers = nullptr;
+  renderArea(t_, content, layer, bounds.topLeft(), layer.rect(), inner);
   return layer;
 }
 
-}  // namespace
-
-std::optional<LayoutTree::Silhouette> LayoutTree::silhouette(int k, std::optional<Silhouette> clip) const {
-  while (true) {
-    const ViewNode& node = *items_[k].node;
-    switch (node.kind) {
-      case NodeKind::tag:
-      case NodeKind::tap:
-      case NodeKind::tooltip:
-      case NodeKind::environment:
-      case NodeKind::hitTesting:
-      case NodeKind::priority:
-      case NodeKind::rasterized:
-      case NodeKind::overlay: k = firstChild(k); continue;  // an overlay draws over the content's own area
-      case NodeKind::clip: {
-        const ClipData& d = node.as<ClipData>();
-        const Silhouette mine{d.kind, d.cornerRadius, items_[k].frame, 1};
-        if (clip && (clip->kind != mine.kind || clip->cornerRadius != mine.cornerRadius || clip->frame != mine.frame))
-          return std::nullopt;
-        clip = mine;
-        k = firstChild(k);
-        continue;
-      }
-      case NodeKind::background: {
-        // The content is taken to lie within its background; the background alone decides the outline.
-        const int decoration = nextSibling(firstChild(k));
-        if (items_[decoration].frame != items_[k].frame) return std::nullopt;
-        k = decoration;
-        continue;
-      }
-      case NodeKind::zstack: {
-        // Layers that each cover the whole frame stack up their opacities.
-        double transparency = 1;
-        std::optional<Silhouette> outline;
-        for (int c = firstChild(k); c < items_[k].end; c = nextSibling(c)) {
-          std::optional<Silhouette> layer = silhouette(c, clip);
-          if (!layer || layer->frame != items_[k].frame) return std::nullopt;
-          if (outline && (outline->kind != layer->kind || outline->cornerRadius != layer->cornerRadius))
-            return std::nullopt;
-          transparency *= 1 - layer->opacity;
-          outline = layer;
-        }
-        if (!outline) return std::nullopt;
-        outline->opacity = 1 - transparency;
-        return outline;
-      }
-      case NodeKind::shape: {
-        // Only a fill that covers its frame stands for everything drawn there.
-        const ShapeData& d = node.as<ShapeData>();
-        if (!d.fill || d.fill->isClear()) return std::nullopt;
-        Silhouette s = clip ? *clip : Silhouette{d.kind, d.cornerRadius, items_[k].frame, 1};
-        if (clip && clip->frame != items_[k].frame) return std::nullopt;
-        s.opacity = paintAlpha(*d.fill);
-        return s;
-      }
-      default: return std::nullopt;
+void TreePainter::paintShadow(int i) {
+  const ShadowData& d = item(i).node->as<ShadowData>();
+  const int content = LayoutTree::firstChild(i);
+  if (d.color.isClear() || (d.radius <= 0 && d.x == 0 && d.y == 0)) return paint(content);
+  // The shadow is cast by the pixels the content draws, text included; made once per look when cached.
+  const qreal scale = deviceScale(p_);
+  const QRectF bounds = snappedBounds(content);
+  quint64 key = t_.drawingHash(content, bounds.topLeft());
+  hashColor(key, d.color);
+  for (qreal v : {d.radius, d.x, d.y, scale * 1024}) hashCombine(key, hashReal(v));
+  std::optional<QImage> layer, shadow;
+  if (s_.cache) {
+    layer = s_.cache->find(key);
+    shadow = s_.cache->find(key ^ 0x5ad0);
+  }
+  if (!layer || !shadow) {
+    layer = contentImage(content, bounds);
+    if (layer->isNull()) return paint(content);
+    const MaskGeometry g = maskGeometry(layer->size(), d.radius * scale);
+    std::vector<std::uint8_t> alpha = layerMask(*layer, g);
+    qreal margin = 0;
+    shadow = tintedShadow(alpha, g, d.color, scale, &margin);
+    shadow->setText(QStringLiteral("margin"), QString::number(margin, 'g', 17));
+    if (s_.cache) {
+      s_.cache->insert(key, *layer);
+      s_.cache->insert(key ^ 0x5ad0, *shadow);
     }
   }
+  const qreal margin = shadow->text(QStringLiteral("margin")).toDouble();
+  p_.drawImage(QPointF(bounds.left() + d.x - margin, bounds.top() + d.y - margin), *shadow);
+  p_.drawImage(bounds.topLeft(), *layer);
 }
 
-// Without one covering shape, the content's filled shapes and images stand for it, each casting its own shadow.
-void LayoutTree::shapeSilhouettes(int content, std::vector<Silhouette>& out) const {
-  // A plain flag rather than std::optional: g++ 12 warns falsely about an optional read here.
-  Silhouette clip;
-  bool clipped = false;
-  int clipEnd = -1;
-  for (int k = content; k < items_[content].end; ++k) {
-    const Item& it = items_[k];
-    if (k >= clipEnd) clipped = false;
-    switch (it.node->kind) {
-      case NodeKind::clip:
-        if (!clipped) {
-          const ClipData& d = it.node->as<ClipData>();
-          clip = Silhouette{d.kind, d.cornerRadius, it.frame, 1};
-          clipped = true;
-          clipEnd = it.end;
-        }
-        break;
-      case NodeKind::shadow:
-      case NodeKind::opacity:
-        k = it.end - 1;  // nested effects keep their own look
-        break;
-      case NodeKind::shape: {
-        const ShapeData& d = it.node->as<ShapeData>();
-        if (!d.fill || d.fill->isClear()) break;
-        if (clipped && clip.frame == it.frame)
-          out.push_back({clip.kind, clip.cornerRadius, it.frame, paintAlpha(*d.fill)});
-        else
-          out.push_back({d.kind, d.cornerRadius, it.frame, paintAlpha(*d.fill)});
-        break;
-      }
-      case NodeKind::image:
-        if (!it.node->as<ImageData>().image.isNull() && !it.frame.isEmpty())
-          out.push_back(clipped && clip.frame == it.frame ? clip : Silhouette{ShapeKind::rectangle, 0, it.frame, 1});
-        break;
-      default: break;
-    }
-  }
-}
-
-void LayoutTree::paintShadowed(int i, QPainter& painter) const {
-  const ShadowData& d = items_[i].node->as<ShadowData>();
-  const int content = firstChild(i);
-  if (d.color.isClear() || (d.radius <= 0 && d.x == 0 && d.y == 0)) {
-    paintItem(content, painter);
-    return;
-  }
-  const qreal scale = deviceScale(painter);
-  // Content backed by an opaque shape casts that shape's shadow: no layer needed.
-  std::vector<Silhouette> shapes;
-  if (std::optional<Silhouette> shape = silhouette(content))
-    shapes.push_back(*shape);
-  else
-    shapeSilhouettes(content, shapes);
-  if (!shapes.empty()) {
-    for (const Silhouette& shape : shapes) {
-      const ShapeShadow& cached = cachedShapeShadow({shape.kind, shape.cornerRadius, shape.frame.width(),
-                                                     shape.frame.height(), d.radius, scale, shape.opacity,
-                                                     d.color.qcolor().rgba()});
-      const qreal m = cached.margin;
-      const QRectF target = shape.frame.translated(d.x, d.y).adjusted(-m, -m, m, m);
-      const bool guarded = guardCorners(painter, target.adjusted(-1, -1, 1, 1));
-      drawShapeShadow(painter, cached, target);
-      if (guarded) painter.restore();
-    }
-    paintItem(content, painter);
-    return;
-  }
-  QRectF bounds = paintBounds(content);
-  const QImage layer = renderLayer(bounds, scale, [&](QPainter& lp) { paintInLayer(content, lp); });
-  if (layer.isNull()) {
-    paintItem(content, painter);
-    return;
-  }
-  const MaskGeometry g = maskGeometry(layer.size(), d.radius * scale);
-  std::vector<std::uint8_t> alpha = layerMask(layer, g);
-  qreal margin = 0;
-  const QImage shadow = tintedShadow(alpha, g, d.color, scale, &margin);
-  const QRectF reach = bounds.translated(d.x, d.y).adjusted(-margin, -margin, margin, margin).united(bounds);
-  const bool guarded = guardCorners(painter, reach);
-  painter.drawImage(QPointF(bounds.left() + d.x - margin, bounds.top() + d.y - margin), shadow);
-  painter.drawImage(bounds.topLeft(), layer);
-  if (guarded) painter.restore();
-}
-
-void LayoutTree::paintInLayer(int content, QPainter& layerPainter) const {
-  // The layer has its own device space; the clips around it apply when it is drawn.
-  std::vector<ShapedClip> outer;
-  std::swap(outer, shapedClips_);
-  paintItem(content, layerPainter);
-  std::swap(outer, shapedClips_);
-}
-
-void LayoutTree::paintGroupOpacity(int i, QPainter& painter) const {
-  const double v = items_[i].node->as<OpacityData>().value;
-  const int content = firstChild(i);
+void TreePainter::paintOpacity(int i) {
+  const double v = item(i).node->as<OpacityData>().value;
+  const int content = LayoutTree::firstChild(i);
+  if (v <= 0) return;
+  if (v >= 1) return paint(content);
   // A single drawn leaf cannot overlap itself: plain painter opacity is the same as a group.
   int leaves = 0;
-  bool layered = false;
-  for (int k = content; k < items_[content].end; ++k) {
-    switch (items_[k].node->kind) {
-      case NodeKind::shape:
-      case NodeKind::text:
-      case NodeKind::image:
-      case NodeKind::symbol:
-      case NodeKind::divider: ++leaves; break;
-      case NodeKind::shadow:
-      case NodeKind::opacity: layered = true; break;
-      default: break;
+  bool effects = false;
+  for (int k = content; k < item(content).end; ++k) {
+    const NodeKind kind = item(k).node->kind;
+    leaves += traitsOf(kind).draws;
+    effects |= kind == NodeKind::shadow || kind == NodeKind::opacity;
+  }
+  p_.save();
+  p_.setOpacity(p_.opacity() * v);
+  if (leaves <= 1 && !effects) {
+    paint(content);
+  } else {
+    const QRectF bounds = snappedBounds(content);
+    const QImage layer = contentImage(content, bounds);
+    if (!layer.isNull()) p_.drawImage(bounds.topLeft(), layer);
+  }
+  p_.restore();
+}
+
+void TreePainter::paintTransform(int i) {
+  const Item& it = item(i);
+  const TransformData& t = it.node->as<TransformData>();
+  p_.save();
+  const QPointF c = it.frame.center();
+  p_.translate(c.x() + t.dx, c.y() + t.dy);
+  p_.scale(t.scale, t.scale);
+  p_.translate(-c.x(), -c.y());
+  paint(LayoutTree::firstChild(i));
+  p_.restore();
+}
+
+void TreePainter::drawInDevicePixels(const QRect& device, const QImage& image) {
+  const qreal dpr = p_.device()->devicePixelRatio();
+  p_.save();
+  p_.resetTransform();
+  p_.drawImage(QRectF(device.x() / dpr, device.y() / dpr, image.width() / dpr, image.height() / dpr), image);
+  p_.restore();
+}
+
+void TreePainter::paintLayer(int i) {
+  const int content = LayoutTree::firstChild(i);
+  if (s_.layers) {
+    if (auto found = s_.layers->find(i); found != s_.layers->end())
+      return drawInDevicePixels(layerPlacement(t_, i, p_.deviceTransform()).device, found->second);
+  }
+  if (!s_.cache) return paint(content);
+  const LayerPlacement at = layerPlacement(t_, i, p_.deviceTransform());
+  if (!at.valid) return paint(content);
+  std::optional<QImage> image = s_.cache->find(at.key);
+  if (!image) {
+    image = rasterizeLayer(t_, i, at, deviceScale(p_), s_);
+    s_.cache->insert(at.key, *image);
+  }
+  drawInDevicePixels(at.device, *image);
+}
+
+LayerPlacement layerPlacement(const LayoutTree& tree, int item, const QTransform& t) {
+  LayerPlacement at;
+  const QRectF bounds = tree.bounds_[LayoutTree::firstChild(item)];
+  if (bounds.isEmpty() || t.type() > QTransform::TxScale || t.m11() <= 0 || t.m11() != t.m22()) return at;
+  const qreal scale = t.m11();
+  const QRectF device = t.mapRect(bounds);
+  if (device.width() * device.height() > kMaxLayerPixels / 4) return at;
+  qreal x = std::floor(device.left()), y = std::floor(device.top());
+  at.phaseX = static_cast<int>(std::lround((device.left() - x) * kPhases));
+  at.phaseY = static_cast<int>(std::lround((device.top() - y) * kPhases));
+  if (at.phaseX == kPhases) x += 1, at.phaseX = 0;
+  if (at.phaseY == kPhases) y += 1, at.phaseY = 0;
+  at.device = QRect(int(x), int(y), static_cast<int>(std::ceil(device.width())) + 2,
+                    static_cast<int>(std::ceil(device.height())) + 2);
+  at.key = tree.drawingHash(LayoutTree::firstChild(item), bounds.topLeft());
+  hashCombine(at.key, hashReal(scale * 1024));
+  hashCombine(at.key, quint64(at.phaseX) << 8 | quint64(at.phaseY));
+  at.valid = true;
+  return at;
+}
+
+QImage rasterizeLayer(const LayoutTree& tree, int item, const LayerPlacement& at, qreal scale,
+                      const PaintSettings& settings) {
+  QImage image(at.device.size(), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(scale);
+  // The image's first pixel is exactly where it lands, so the content sits as it would drawn directly.
+  const QPointF origin(at.device.left() / scale, at.device.top() / scale);
+  PaintSettings inner = settings;
+  inner.layers = nullptr;
+  renderArea(tree, LayoutTree::firstChild(item), image, origin, image.rect(), inner);
+  return image;
+}
+
+void renderArea(const LayoutTree& tree, int root, QImage& target, QPointF origin, const QRect& area,
+                const PaintSettings& settings) {
+  if (tree.items_.empty() || area.isEmpty()) return;
+  const qreal dpr = target.devicePixelRatio();
+  const auto logical = [dpr](const QRect& r) { return QRectF(r.x() / dpr, r.y() / dpr, r.width() / dpr, r.height() / dpr); };
+  QPainter p(&target);
+  p.setRenderHints(kHints);
+  // One walk per band of rows: Qt's raster engine hands every fill or copy taller than about 96 rows to
+  // its thread pool and waits for it, which costs more than the work at these sizes.
+  const auto walk = [&](const QRect& r, bool exact) {
+    std::vector<QRect> corners;
+    for (int top = r.top(); top <= r.bottom(); top += kBandRows) {
+      const QRect band(r.left(), top, r.width(), std::min(kBandRows, r.bottom() + 1 - top));
+      p.resetTransform();
+      p.setClipRect(logical(band));
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      p.fillRect(logical(band), Qt::transparent);
+      p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      p.translate(-origin);
+      TreePainter painter(tree, p, settings, exact, band);
+      painter.paint(root);
+      corners.insert(corners.end(), painter.corners.begin(), painter.corners.end());
     }
-  }
-  if (leaves <= 1 && !layered) {
-    painter.save();
-    painter.setOpacity(painter.opacity() * v);
-    paintItem(content, painter);
-    painter.restore();
-    return;
-  }
-  QRectF bounds = paintBounds(content);
-  const QImage layer = renderLayer(bounds, deviceScale(painter), [&](QPainter& lp) { paintInLayer(content, lp); });
-  if (layer.isNull()) return;
-  const bool guarded = guardCorners(painter, bounds);
+    return corners;
+  };
+  QRegion corners;
+  for (const QRect& r : walk(area, false)) corners += r;
+  for (const QRect& r : corners & area) walk(r, true);
+}
+
+void LayoutTree::paint(QPainter& painter) const {
+  if (items_.empty()) return;
   painter.save();
-  painter.setOpacity(painter.opacity() * v);
-  painter.drawImage(bounds.topLeft(), layer);
+  painter.setRenderHints(kHints);
+  TreePainter(*this, painter, PaintSettings{}, true, std::nullopt).paint(0);
   painter.restore();
-  if (guarded) painter.restore();
 }
-
-namespace {
-
-quint64 hashReal(qreal v) { return quint64(std::llround(v * 64)); }  // 1/64 point is below a device pixel
-
-void hashColor(size_t& h, const ViewColor& c) { hashCombine(h, size_t(c.qcolor().rgba64())); }
-
-struct RasterEntry {
-  QImage image;
-  quint64 lastUse = 0;
-};
-
-struct RasterCache {
-  std::unordered_map<quint64, RasterEntry> entries;
-  qint64 bytes = 0;
-  quint64 clock = 0;
-  static constexpr qint64 kMaxBytes = 96ll << 20;
-
-  const QImage* find(quint64 key) {
-    auto it = entries.find(key);
-    if (it == entries.end()) return nullptr;
-    it->second.lastUse = ++clock;
-    return &it->second.image;
-  }
-  const QImage& insert(quint64 key, QImage image) {
-    bytes += image.sizeInBytes();
-    while (bytes > kMaxBytes && !entries.empty()) {
-      auto oldest = std::min_element(entries.begin(), entries.end(),
-                                     [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
-      bytes -= oldest->second.image.sizeInBytes();
-      entries.erase(oldest);
-    }
-    RasterEntry& e = entries[key];
-    e.image = std::move(image);
-    e.lastUse = ++clock;
-    return e.image;
-  }
-};
-
-RasterCache& rasterCache() {
-  static RasterCache cache;
-  return cache;
-}
-
-}  // namespace
 
 quint64 LayoutTree::drawingHash(int i, QPointF origin) const {
-  size_t h = 0xcbf29ce484222325ULL;
+  quint64 h = 0xcbf29ce484222325ULL;
   {
     const Environment& env = envs_[items_[i].env];  // what the subtree inherits
     hashCombine(h, size_t(fonts::cacheKey(env.font)));
@@ -1037,50 +548,6 @@ quint64 LayoutTree::drawingHash(int i, QPointF origin) const {
   return h;
 }
 
-void LayoutTree::paintRasterized(int i, QPainter& painter) const {
-  const int content = firstChild(i);
-  const QTransform& t = painter.deviceTransform();
-  QRectF bounds = paintBounds(content);
-  if (bounds.isEmpty() || t.type() > QTransform::TxScale || t.m11() <= 0 || t.m11() != t.m22()) {
-    paintItem(content, painter);
-    return;
-  }
-  const qreal scale = t.m11();
-  const QRectF device = t.mapRect(bounds);
-  if (device.width() * device.height() > kMaxLayerPixels / 4) {
-    paintItem(content, painter);
-    return;
-  }
-  // The image is made for the content's offset within its first device pixel, so it is copied unscaled.
-  qreal x = std::floor(device.left()), y = std::floor(device.top());
-  int phaseX = static_cast<int>(std::lround((device.left() - x) * kSpritePhases));
-  int phaseY = static_cast<int>(std::lround((device.top() - y) * kSpritePhases));
-  if (phaseX == kSpritePhases) x += 1, phaseX = 0;
-  if (phaseY == kSpritePhases) y += 1, phaseY = 0;
-  size_t key = drawingHash(content, bounds.topLeft());
-  hashCombine(key, hashReal(scale * 1024));
-  hashCombine(key, size_t(phaseX) << 8 | size_t(phaseY));
-
-  RasterCache& cache = rasterCache();
-  const QImage* image = cache.find(key);
-  if (!image) {
-    QImage made(static_cast<int>(std::ceil(device.width())) + 2, static_cast<int>(std::ceil(device.height())) + 2,
-                QImage::Format_ARGB32_Premultiplied);
-    made.fill(Qt::transparent);
-    made.setDevicePixelRatio(scale);
-    {
-      QPainter lp(&made);
-      lp.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-      lp.translate(qreal(phaseX) / kSpritePhases / scale - bounds.left(), qreal(phaseY) / kSpritePhases / scale - bounds.top());
-      paintInLayer(content, lp);
-    }
-    image = &cache.insert(key, std::move(made));
-  }
-  const bool guarded = guardCorners(painter, bounds, content);
-  drawImageInBands(painter, QPointF((x - t.dx()) / scale, (y - t.dy()) / scale), *image);
-  if (guarded) painter.restore();
-}
-
 QImage renderToImage(const View& root, QSizeF size, qreal devicePixelRatio) {
   const LayoutTree tree(root, size);
   const QSize px(static_cast<int>(std::lround(size.width() * devicePixelRatio)),
@@ -1088,9 +555,7 @@ QImage renderToImage(const View& root, QSizeF size, qreal devicePixelRatio) {
   QImage image(px, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(devicePixelRatio);
   image.fill(Qt::transparent);
-  QPainter painter(&image);
-  tree.paint(painter);
-  painter.end();
+  renderArea(tree, 0, image, QPointF(0, 0), image.rect(), PaintSettings{});
   return image;
 }
 

@@ -128,6 +128,15 @@ std::shared_ptr<ShapedText> shapeWrapped(const QString& text, const std::vector<
   return shaped;
 }
 
+// Glyphs are prepared here, on the layout's thread: prepared on a worker they would hold font engines of
+// that thread's font cache, which go with the thread.
+void prepareGlyphs(ShapedText& s, const QFont& font) {
+  s.staticText.setText(s.display);
+  s.staticText.setTextFormat(Qt::PlainText);
+  s.staticText.setPerformanceHint(QStaticText::AggressiveCaching);
+  s.staticText.prepare(QTransform(), font);
+}
+
 using Cache = QHash<QString, std::shared_ptr<const ShapedText>>;
 
 Cache& cache() {
@@ -168,6 +177,7 @@ std::shared_ptr<const ShapedText> shapeText(const QString& text, const std::vect
       auto s = std::make_shared<ShapedText>();
       s->display = text;
       s->size = QSizeF(rf.metrics.horizontalAdvance(text), rf.lineHeight);
+      prepareGlyphs(*s, rf.font);
       return s;
     });
     if (natural->size.width() <= width + kEpsilon) return natural;
@@ -178,6 +188,7 @@ std::shared_ptr<const ShapedText> shapeText(const QString& text, const std::vect
         auto s = std::make_shared<ShapedText>();
         s->display = rf.metrics.elidedText(text, Qt::ElideRight, width);
         s->size = QSizeF(std::min(width, rf.metrics.horizontalAdvance(s->display)), rf.lineHeight);
+        prepareGlyphs(*s, rf.font);
         return s;
       });
     }
@@ -188,9 +199,21 @@ std::shared_ptr<const ShapedText> shapeText(const QString& text, const std::vect
   return cached(key, [&] { return shapeWrapped(text, spans, rf, width, maxLines, alignment); });
 }
 
+std::shared_ptr<const ShapedText> shapeSymbol(char32_t codepoint, int em) {
+  return cached(QStringLiteral("s|%1|%2").arg(em).arg(quint32(codepoint)), [&] {
+    const ResolvedFont& rf = fonts::resolveSymbol(em);
+    auto s = std::make_shared<ShapedText>();
+    s->display = QString::fromUcs4(&codepoint, 1);
+    s->size = QSizeF(rf.metrics.horizontalAdvance(s->display), rf.ascent + rf.descent);
+    prepareGlyphs(*s, rf.font);
+    s->symbolEm = em;
+    return s;
+  });
+}
+
 void drawShapedText(QPainter& painter, const ShapedText& text, const ResolvedFont& font, const QRectF& frame) {
-  painter.setFont(font.font);
   if (text.layout) {
+    painter.setFont(font.font);
     painter.save();
     painter.setClipRect(frame.adjusted(-2, 0, 2, 0), Qt::IntersectClip);
     text.layout->draw(&painter, frame.topLeft());
@@ -198,14 +221,11 @@ void drawShapedText(QPainter& painter, const ShapedText& text, const ResolvedFon
     return;
   }
   if (text.display.isEmpty()) return;
-  if (!text.prepared) {
-    text.staticText.setText(text.display);
-    text.staticText.setTextFormat(Qt::PlainText);
-    text.staticText.setPerformanceHint(QStaticText::AggressiveCaching);
-    text.staticText.prepare(QTransform(), font.font);
-    text.prepared = true;
-  }
-  painter.drawStaticText(frame.topLeft(), text.staticText);
+  const ResolvedFont& used = text.symbolEm > 0 ? fonts::resolveSymbol(text.symbolEm) : font;
+  painter.setFont(used.font);
+  const QPointF at = text.symbolEm > 0 ? frame.center() - QPointF(text.size.width() / 2, text.size.height() / 2)
+                                       : frame.topLeft();
+  painter.drawStaticText(at, text.staticText);
 }
 
 }  // namespace quorvix

@@ -127,7 +127,9 @@ TEST(LauncherStripTest, CrowdedChipsKeepOneLineAndPillsKeepTheirLetter) {
     ASSERT_EQ(titles.size(), size_t(count));
     for (const TaggedNode& title : titles) {
       EXPECT_LE(title.lineCount, 1) << count;
-      if (count == 9) EXPECT_TRUE(title.displayedText.endsWith(QChar(0x2026))) << title.displayedText.toStdString();
+      if (count == 9) {
+        EXPECT_TRUE(title.displayedText.endsWith(QChar(0x2026))) << title.displayedText.toStdString();
+      }
     }
     const auto pills = tree.findAll("shortcut-pill");
     ASSERT_EQ(pills.size(), size_t(2 + count));  // the tile's, the band title's, one per chip

@@ -9,6 +9,7 @@
 
 #include <QPainter>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -127,5 +128,32 @@ inline void selectApplication(SwitcherSurfaceView& s, size_t index, int windowCo
 inline LayoutTree layOut(const View& view, QSizeF size = QSizeF(kSwitcherSurfaceWidth, kSwitcherSurfaceHeight)) {
   return LayoutTree(view, size);
 }
+
+// The states of the surface the render tests draw, and the two themes they draw them in.
+struct SurfaceState {
+  const char* name;
+  std::function<void(SwitcherSurfaceView&)> setUp;
+  int applications;
+};
+
+inline std::vector<SurfaceState> reviewedSurfaceStates() {
+  return {
+      {"nothing-selected", [](SwitcherSurfaceView&) {}, 12},
+      {"application-selected", [](SwitcherSurfaceView& s) { selectApplication(s, 1, 14); }, 12},
+      {"launcher-selected", [](SwitcherSurfaceView& s) { s.selectedLauncherID = s.launchers.at(2).id; }, 12},
+      {"screen-recording-notice",
+       [](SwitcherSurfaceView& s) {
+         selectApplication(s, 0, 9);
+         s.showsWindowTitlePermissionNotice = true;
+       },
+       12},
+      {"thirty-applications", [](SwitcherSurfaceView& s) { s.applicationPage = 0; }, 45},
+  };
+}
+
+inline constexpr std::pair<SwitcherThemeChoice, SwitcherColorMode> kReviewedThemes[] = {
+    {SwitcherThemeChoice::original, SwitcherColorMode::dark},
+    {SwitcherThemeChoice::github, SwitcherColorMode::light},
+};
 
 }  // namespace quorvix::test

@@ -12,43 +12,17 @@ using namespace quorvix::test;
 
 constexpr qreal kMargin = 32;  // room for the surface's shadow
 
-struct RenderState {
-  const char* name;
-  std::function<void(SwitcherSurfaceView&)> setUp;
-  int applications;
-};
-
 TEST(SurfaceRenderTest, WritesEveryStateInTwoThemesWithTheSurfaceBackgroundInside) {
   FakeIconProvider icons;
   icons.bundle[QStringLiteral("right_panel_background_icon")] = artworkImage();
   icons.files[QStringLiteral("/Users/me/Downloads")] = solidImage(QColor(90, 150, 230));
-
-  const std::vector<RenderState> states = {
-      {"nothing-selected", [](SwitcherSurfaceView&) {}, 12},
-      {"application-selected", [](SwitcherSurfaceView& s) { selectApplication(s, 1, 14); }, 12},
-      {"launcher-selected",
-       [](SwitcherSurfaceView& s) {
-         s.selectedLauncherID = s.launchers.at(2).id;
-       },
-       12},
-      {"screen-recording-notice",
-       [](SwitcherSurfaceView& s) {
-         selectApplication(s, 0, 9);
-         s.showsWindowTitlePermissionNotice = true;
-       },
-       12},
-      {"thirty-applications", [](SwitcherSurfaceView& s) { s.applicationPage = 0; }, 45},
-  };
-  const std::pair<SwitcherThemeChoice, SwitcherColorMode> themes[] = {
-      {SwitcherThemeChoice::original, SwitcherColorMode::dark},
-      {SwitcherThemeChoice::github, SwitcherColorMode::light},
-  };
+  const std::vector<SurfaceState> states = reviewedSurfaceStates();
   const QString dir = QStringLiteral(QUORVIX_TEST_OUTPUT_DIR "/switcher_surface");
   ASSERT_TRUE(QDir().mkpath(dir));
-  for (const auto& [choice, mode] : themes) {
+  for (const auto& [choice, mode] : kReviewedThemes) {
     SwitcherViewEnvironment env = SwitcherViewEnvironment::forTheme(choice, mode);
     env.icons = &icons;
-    for (const RenderState& state : states) {
+    for (const SurfaceState& state : states) {
       const QString name = rawValue(choice) + QLatin1Char('-') + rawValue(mode) + QLatin1Char('-') + QLatin1String(state.name);
       SCOPED_TRACE(name.toStdString());
       SwitcherSurfaceView surface = fixtureSurface(state.applications);

@@ -68,8 +68,8 @@ TEST(RenderTest, ShadowIsCastFromTheContentWithItsOffset) {
   EXPECT_EQ(at(none, 50, 63).alpha(), 0);
 }
 
-// A large shadow's edges come from strips kept at the last drawn length: drawn again at another length, and
-// at that first length again, each edge still runs unbroken to the corners, as wide as the shape.
+// A large shadow drawn at one length, another, and the first again: each edge runs unbroken towards the
+// corners, as wide as the shape.
 TEST(RenderTest, LargeShadowEdgesFollowEveryLength) {
   for (const qreal width : {700.0, 900.0, 700.0}) {
     const View card = RoundedRectangle(10).fill(kRed).frame({.width = width, .height = 500}).shadow(ViewColor::black(), 14, 0, 5);
@@ -77,9 +77,9 @@ TEST(RenderTest, LargeShadowEdgesFollowEveryLength) {
     SCOPED_TRACE(width);
     const QColor middle = at(image, 40 + width / 2, 40 + 500 + 8);  // below the bottom edge
     EXPECT_GT(middle.alpha(), 0);
-    // Beyond the corner bands at both ends (radius 10 curves over 12.8 points) the edge is as in the middle,
-    // but for a level of rounding between the corner slices and the strip.
-    for (const qreal x : {40.0 + 20, 40.0 + width / 4, 40.0 + width * 3 / 4, 40.0 + width - 20})
+    // Beyond the corners' reach at both ends (the curve's 12.8 points and the blur's three sigmas, 21 points)
+    // the edge is as in the middle, but for a level of rounding.
+    for (const qreal x : {40.0 + 34, 40.0 + width / 4, 40.0 + width * 3 / 4, 40.0 + width - 34})
       EXPECT_NEAR(at(image, x, 40 + 500 + 8).alpha(), middle.alpha(), 1) << x;
     const QColor side = at(image, 40 + width + 8, 40 + 250);
     EXPECT_GT(side.alpha(), 0);

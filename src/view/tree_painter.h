@@ -1,0 +1,41 @@
+// The renderer's internal entry points, shared by the plain paint, the offscreen picture and the retained
+// renderer.
+#pragma once
+
+#include "view/layout_tree.h"
+#include "view/render_cache.h"
+
+#include <unordered_map>
+
+namespace quorvix {
+
+// Images of repaint boundaries by item, drawn in place of their content when composing.
+using LayerImages = std::unordered_map<int, QImage>;
+
+struct PaintSettings {
+  RenderCache* cache = nullptr;          // shadows and layers kept across frames; none: drawn afresh
+  const LayerImages* layers = nullptr;   // boundaries already rasterised
+};
+
+// Where the image of repaint boundary `item` lands under `deviceTransform`: whole device pixels, the
+// content's offset within its first pixel (in eighths) the image is made for, and the content key.
+struct LayerPlacement {
+  QRect device;
+  int phaseX = 0;
+  int phaseY = 0;
+  quint64 key = 0;
+  bool valid = false;  // false: too large or transformed; the content is drawn directly
+};
+LayerPlacement layerPlacement(const LayoutTree& tree, int item, const QTransform& deviceTransform);
+
+// The content of repaint boundary `item` drawn into its own image for `placement`.
+QImage rasterizeLayer(const LayoutTree& tree, int item, const LayerPlacement& placement, qreal scale,
+                      const PaintSettings& settings);
+
+// Draws item `root` into `area` (device pixels) of `target`, clearing that area first; `origin` is the
+// logical point at the target's top left. Shaped clips act as rectangles at first; the corners they cut
+// are then cleared and drawn again with the exact clip.
+void renderArea(const LayoutTree& tree, int root, QImage& target, QPointF origin, const QRect& area,
+                const PaintSettings& settings);
+
+}  // namespace quorvix
