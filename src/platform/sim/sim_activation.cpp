@@ -24,6 +24,16 @@ CGWindowID PostedEventRecord::windowNumber() const {
          CGWindowID{byteAt(63)} << 24;
 }
 
+namespace {
+
+void showSpaceOf(DesktopState& state, const WindowState& window) {
+  if (state.isOnCurrentSpace(window)) return;
+  if (DisplayState* display = state.findDisplayOfSpace(window.spaces.front()))
+    display->currentSpace = window.spaces.front();
+}
+
+}  // namespace
+
 bool bringWindowForward(DesktopState& state, WindowNumber number) {
   const auto found = std::find_if(state.windows.begin(), state.windows.end(),
                                   [number](const WindowState& window) { return window.number == number; });
@@ -31,9 +41,21 @@ bool bringWindowForward(DesktopState& state, WindowNumber number) {
   std::rotate(state.windows.begin(), found, found + 1);
   const WindowState& window = state.windows.front();
   state.setFrontmost(window.ownerPID);
-  if (state.isOnCurrentSpace(window)) return true;
-  if (DisplayState* display = state.findDisplayOfSpace(window.spaces.front()))
-    display->currentSpace = window.spaces.front();
+  showSpaceOf(state, window);
+  return true;
+}
+
+bool activateOrdinarily(DesktopState& state, ApplicationState& application) {
+  if (application.activationPolicy == ActivationPolicy::prohibited) return false;
+  application.hidden = false;
+  state.setFrontmost(application.pid);
+  const WindowState* front = nullptr;
+  for (const WindowState& window : state.windows) {
+    if (window.ownerPID != application.pid || window.minimized) continue;
+    if (state.isOnCurrentSpace(window)) return true;
+    if (!front) front = &window;
+  }
+  if (front) showSpaceOf(state, *front);
   return true;
 }
 

@@ -36,6 +36,12 @@ struct PostedEventRecord {
 // the first of them becomes current. False when there is no such window.
 bool bringWindowForward(DesktopState& state, WindowNumber window);
 
+// An ordinary activation with the platform's default setting (switch to a Space with the application's
+// open windows): the application is unhidden and becomes the active one, and when none of its windows that
+// are not minimized is on a current Space, the Space of its front one becomes current. False, changing
+// nothing, for a background-only process.
+bool activateOrdinarily(DesktopState& state, ApplicationState& application);
+
 // How an application's "AXFocusedWindow" follows the raises of its windows: after how many raises of one
 // window (an "AXRaise" or an accepted set-front naming it) the application reports that window as
 // focused. 1, the default, is at once; 0 is never. Thread-safe; call noteRaise under the desktop's lock.

@@ -1,5 +1,6 @@
 #include "platform/sim/sim_running_application.h"
 
+#include "platform/sim/sim_activation.h"
 #include "platform/sim/sim_desktop.h"
 
 #include <type_traits>
@@ -70,13 +71,7 @@ bool SimRunningApplication::activate(ApplicationActivationOptions) {
   // Observers hear of a change of the frontmost application, as on a Mac.
   FrontmostChangeWatch watch(core);
   bool accepted = false;
-  withLive([&](ApplicationState& app, DesktopState& state) {
-    // A background-only process cannot become the active application.
-    if (app.activationPolicy == ActivationPolicy::prohibited) return;
-    for (auto& other : state.applications) other.active = false;
-    app.active = true;
-    accepted = true;
-  });
+  withLive([&](ApplicationState& app, DesktopState& state) { accepted = activateOrdinarily(state, app); });
   return accepted;
 }
 

@@ -23,7 +23,8 @@ class SimRunningApplication final : public RunningApplication {
   bool isActive() const override;
   bool isTerminated() const override;
   bool unhide() override;
-  // Posts didActivateApplication when this makes another process frontmost.
+  // Unhides the process and brings its windows' Space forward, as `activateOrdinarily` describes; posts
+  // didActivateApplication when this makes another process frontmost.
   bool activate(ApplicationActivationOptions options) override;
 
   std::uint64_t serial() const { return serial_; }

@@ -1,6 +1,8 @@
 // The simulated window server and the resolver table.
 #include "platform/sim/sim_window_server.h"
 
+#include <algorithm>
+
 namespace quorvix::sim {
 
 void SimCallLog::append(QString entry) {
@@ -319,12 +321,18 @@ CGError SimWindowServer::setFrontProcessWithOptions(const ProcessSerialNumber* p
               .arg(options, 0, 16));
     if (!psn) return kCGErrorIllegalArgument;
     if (injected) return *injected;
+    constexpr std::uint32_t known = kSetFrontAllWindows | kSetFrontUserGenerated | kSetFrontNoWindows;
+    if ((options & ~known) != 0) return kCGErrorIllegalArgument;
+    const bool movesWindows = !(options & kSetFrontNoWindows);
     ApplicationState* application = applicationForSerialNumber(state, *psn);
     if (!application) return kCGErrorIllegalArgument;
     const ProcessID pid = application->pid;
     application->hidden = false;
+    if (movesWindows && options & kSetFrontAllWindows)  // its other windows come forward too, behind the named one
+      std::stable_partition(state.windows.begin(), state.windows.end(),
+                            [pid](const WindowState& w) { return w.ownerPID == pid; });
     const WindowState* target = state.findWindow(window);
-    if (target && target->ownerPID == pid) {
+    if (target && target->ownerPID == pid && movesWindows) {
       bringWindowForward(state, window);
       if (focusModel) focusModel->noteRaise(state, pid, window);
       else if (ApplicationState* owner = state.findApplication(pid)) owner->focusedWindow = window;

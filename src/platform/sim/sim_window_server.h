@@ -97,12 +97,17 @@ struct WindowServerFaults {
 //
 // The write side: SLSCopyManagedDisplayForSpace, SLSManagedDisplaySetCurrentSpace (after the faults'
 // delay, on `setExecutor`'s timers), _SLPSSetFrontProcessWithOptions (an accepted call brings the
-// process, the window and its Space forward and counts as a raise for the focus model),
+// process, the window and its Space forward and counts as a raise for the focus model; options outside
+// the set-front flags are refused with kCGErrorIllegalArgument, "no windows" moves no window),
 // SLPSPostEventRecordTo (records kept) and SLSSpaceSetFrontPSN. The library is also reachable under
 // kSkyLightFrameworkLinkPath. Serial numbers name processes as `serialNumberFor` makes them.
 class SimWindowServer final : public WindowServer {
  public:
   static constexpr CGSConnectionID kConnectionID = 0x5a03;
+  // The set-front options the window server knows.
+  static constexpr std::uint32_t kSetFrontAllWindows = 0x100;
+  static constexpr std::uint32_t kSetFrontUserGenerated = 0x200;
+  static constexpr std::uint32_t kSetFrontNoWindows = 0x400;
 
   SimWindowServer(SimDesktop& desktop, SimSymbolResolver& symbols, SimCallLog* log = nullptr);
 

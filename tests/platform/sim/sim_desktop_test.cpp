@@ -59,6 +59,59 @@ TEST_F(SimDesktopTest, UnhideAndActivateChangeTheModel) {
   });
 }
 
+TEST(SimDesktopActivationTest, ActivatingUnhidesAndShowsASpaceWithTheApplicationsWindows) {
+  // Display 1: Spaces 10 (current) and 11; display 2: Spaces 20 (current) and 21.
+  const char* const scenario = R"({
+    "displays": [
+      { "id": 1, "main": true, "frame": { "x": 0, "y": 0, "width": 1600, "height": 1000 },
+        "spaces": [ { "id": 10, "current": true }, { "id": 11 } ] },
+      { "id": 2, "frame": { "x": 1600, "y": 0, "width": 1600, "height": 1000 },
+        "spaces": [ { "id": 20, "current": true }, { "id": 21 } ] } ],
+    "applications": [
+      { "pid": 10, "name": "Front", "active": true },
+      { "pid": 11, "name": "Elsewhere", "hidden": true },
+      { "pid": 12, "name": "Here" },
+      { "pid": 13, "name": "Minimized in front" },
+      { "pid": 14, "name": "No windows", "hidden": true },
+      { "pid": 15, "name": "Daemon", "activationPolicy": "prohibited", "hidden": true } ],
+    "windows": [
+      { "number": 1, "pid": 11, "spaces": [11], "bounds": { "x": 0, "y": 0, "width": 100, "height": 100 } },
+      { "number": 2, "pid": 11, "spaces": [21], "bounds": { "x": 1600, "y": 0, "width": 100, "height": 100 } },
+      { "number": 3, "pid": 12, "spaces": [11], "bounds": { "x": 0, "y": 0, "width": 100, "height": 100 } },
+      { "number": 4, "pid": 12, "spaces": [20], "bounds": { "x": 1600, "y": 0, "width": 100, "height": 100 } },
+      { "number": 5, "pid": 13, "spaces": [11], "minimized": true,
+        "bounds": { "x": 0, "y": 0, "width": 100, "height": 100 } },
+      { "number": 6, "pid": 13, "spaces": [21], "bounds": { "x": 1600, "y": 0, "width": 100, "height": 100 } },
+      { "number": 7, "pid": 15, "spaces": [11], "bounds": { "x": 0, "y": 0, "width": 100, "height": 100 } } ]
+  })";
+  const struct {
+    const char* name;
+    ProcessID pid;
+    bool accepted;
+    SpaceID display1, display2;
+  } cases[] = {
+      {"the Space of its front window comes forward", 11, true, 11, 20},
+      {"a window on a current Space already shows", 12, true, 10, 20},
+      {"a minimized window does not pull its Space", 13, true, 10, 21},
+      {"without windows no Space changes", 14, true, 10, 20},
+      {"a background-only process is refused and changes nothing", 15, false, 10, 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimDesktop desktop;
+    ASSERT_FALSE(desktop.loadScenarioData(scenario, "spaces.json"));
+    const RunningApplicationRef app = desktop.runningApplicationWithProcessIdentifier(c.pid);
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->activate(0), c.accepted);
+    EXPECT_EQ(app->isActive(), c.accepted);
+    EXPECT_EQ(app->isHidden(), !c.accepted && c.pid == 15);
+    desktop.withState([&](const DesktopState& s) {
+      EXPECT_EQ(s.displays[0].currentSpace, c.display1);
+      EXPECT_EQ(s.displays[1].currentSpace, c.display2);
+    });
+  }
+}
+
 TEST_F(SimDesktopTest, HandlesOutliveTheirProcessTheReloadAndTheDesktop) {
   auto apps = desktop.runningApplications();
   desktop.withState([](DesktopState& s) { std::erase_if(s.applications, [](auto& a) { return a.pid == 10; }); });

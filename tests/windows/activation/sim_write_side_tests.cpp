@@ -56,6 +56,43 @@ TEST_F(WriteSide, AcceptedSetFrontBringsProcessWindowAndSpaceForward) {
   EXPECT_EQ(h.state([](const sim::DesktopState& s) { return s.windows.front().number; }), 503u);
 }
 
+TEST_F(WriteSide, SetFrontChecksItsOptions) {
+  const struct {
+    const char* name;
+    std::uint32_t options;
+    CGError answer;
+    sim::ProcessID front;
+    std::vector<sim::WindowNumber> order;
+    sim::SpaceID display2;
+  } cases[] = {
+      {"user generated", 0x200, kCGErrorSuccess, 500, {503, 601, 501, 502}, 21},
+      {"no flags", 0, kCGErrorSuccess, 500, {503, 601, 501, 502}, 21},
+      {"all windows", 0x300, kCGErrorSuccess, 500, {503, 501, 502, 601}, 21},
+      {"no windows: the process only", 0x600, kCGErrorSuccess, 500, {601, 501, 502, 503}, 20},
+      {"an unknown flag", 0x201, kCGErrorIllegalArgument, 600, {601, 501, 502, 503}, 20},
+      {"a high unknown flag", 0x80000200, kCGErrorIllegalArgument, 600, {601, 501, 502, 503}, 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ActivationHarness fresh;
+    fresh.loadFixture("targets.json");
+    const auto library = fresh.symbols.openLibrary(kSkyLightFrameworkLinkPath, SymbolResolver::kBindNow);
+    ASSERT_TRUE(library);
+    const auto setFront =
+        *fresh.symbols.resolve<SLPSSetFrontProcessWithOptionsFn>(*library, "_SLPSSetFrontProcessWithOptions");
+    ProcessSerialNumber writer;
+    ASSERT_EQ(fresh.accessibility.processForPID(500, &writer), 0);
+    EXPECT_EQ(setFront(&writer, 503, c.options), c.answer);
+    fresh.state([&](const sim::DesktopState& s) {
+      EXPECT_EQ(s.frontmostApplication()->pid, c.front);
+      std::vector<sim::WindowNumber> order;
+      for (const sim::WindowState& w : s.windows) order.push_back(w.number);
+      EXPECT_EQ(order, c.order);
+      EXPECT_EQ(s.displays[1].currentSpace, c.display2);
+    });
+  }
+}
+
 TEST_F(WriteSide, RefusedSetFrontChangesNothing) {
   const auto setFront = skyLight<SLPSSetFrontProcessWithOptionsFn>("_SLPSSetFrontProcessWithOptions");
   const ProcessSerialNumber writer = psnOf(500);
