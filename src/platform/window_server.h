@@ -9,10 +9,8 @@
 
 #include <any>
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -84,37 +82,30 @@ class SymbolResolver {
     return std::nullopt;
   }
 
+  // One slot per bridge type; a bridge names its own as `static constexpr BridgeSlot kBridgeSlot`, so a
+  // type without one, or two types sharing one, is a mistake the compiler or a reader sees at once.
+  enum class BridgeSlot : std::size_t { skyLight, axWindowID, count };
+
   // The bridge of type Bridge bound to this resolver, constructed as Bridge(*this) on first use under
   // std::call_once and only read afterwards: one bridge per resolver, shared by concurrent queries without
   // a lock. (A process-wide bridge would tie every simulated desktop to the first one.)
   template <class Bridge>
+    requires(Bridge::kBridgeSlot < BridgeSlot::count)
   const Bridge& bridge();
 
  private:
-  static constexpr std::size_t kBridgeSlots = 8;
   struct Slot {
     std::once_flag once;
     std::shared_ptr<const void> object;
   };
 
-  static std::size_t nextBridgeIndex() {
-    static std::atomic<std::size_t> next{0};
-    return next.fetch_add(1);
-  }
-  template <class Bridge>
-  static std::size_t bridgeIndex() {
-    static const std::size_t index = nextBridgeIndex();
-    return index;
-  }
-
-  std::array<Slot, kBridgeSlots> slots_;
+  std::array<Slot, static_cast<std::size_t>(BridgeSlot::count)> slots_;
 };
 
 template <class Bridge>
+  requires(Bridge::kBridgeSlot < SymbolResolver::BridgeSlot::count)
 const Bridge& SymbolResolver::bridge() {
-  const std::size_t index = bridgeIndex<Bridge>();
-  if (index >= kBridgeSlots) std::abort();  // more bridge types than slots: raise kBridgeSlots
-  Slot& slot = slots_[index];
+  Slot& slot = slots_[static_cast<std::size_t>(Bridge::kBridgeSlot)];
   std::call_once(slot.once, [&] { slot.object = std::make_shared<const Bridge>(*this); });
   return *static_cast<const Bridge*>(slot.object.get());
 }

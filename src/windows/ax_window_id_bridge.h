@@ -9,6 +9,7 @@ namespace quorvix {
 
 class AXWindowIDBridge {
  public:
+  static constexpr SymbolResolver::BridgeSlot kBridgeSlot = SymbolResolver::BridgeSlot::axWindowID;
   static const AXWindowIDBridge& shared(SymbolResolver& resolver) { return resolver.bridge<AXWindowIDBridge>(); }
 
   explicit AXWindowIDBridge(SymbolResolver& resolver)

@@ -13,6 +13,7 @@ namespace quorvix {
 class SkyLightBridge {
  public:
   static constexpr std::uint32_t allSpacesMask = 7;
+  static constexpr SymbolResolver::BridgeSlot kBridgeSlot = SymbolResolver::BridgeSlot::skyLight;
 
   // The bridge of this resolver, created on first use (thread-safe) and only read afterwards.
   static const SkyLightBridge& shared(SymbolResolver& resolver) { return resolver.bridge<SkyLightBridge>(); }

@@ -3,6 +3,7 @@
 #include "window_query_fakes.h"
 
 #include "windows/accessibility_window_service.h"
+#include "windows/ax_window_id_bridge.h"
 #include "windows/sky_light_bridge.h"
 
 #include <gtest/gtest.h>
@@ -251,6 +252,19 @@ TEST(SkyLightBridgeSharing, OneBridgePerResolverUnderConcurrentFirstUse) {
   EXPECT_FALSE(SkyLightBridge::shared(other.resolver).handle);
   EXPECT_TRUE(SkyLightBridge::shared(desktop.resolver).handle);
 }
+
+// A bridge without a slot of its own does not compile, rather than failing when first used.
+template <class Bridge>
+concept ResolverBridge = requires(SymbolResolver& resolver) { resolver.bridge<Bridge>(); };
+struct BridgeWithoutSlot {
+  explicit BridgeWithoutSlot(SymbolResolver&) {}
+};
+struct BridgePastTheSlots {
+  static constexpr SymbolResolver::BridgeSlot kBridgeSlot = SymbolResolver::BridgeSlot::count;
+  explicit BridgePastTheSlots(SymbolResolver&) {}
+};
+static_assert(ResolverBridge<SkyLightBridge> && ResolverBridge<AXWindowIDBridge>);
+static_assert(!ResolverBridge<BridgeWithoutSlot> && !ResolverBridge<BridgePastTheSlots>);
 
 }  // namespace
 }  // namespace quorvix
