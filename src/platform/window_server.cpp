@@ -1,8 +1,8 @@
 // Property-list value reading shared by the window list and the display dictionaries.
 #include "platform/window_server.h"
 
-#include <cmath>
-#include <limits>
+#include "platform/saturating_truncate.h"
+
 
 namespace quorvix {
 namespace {
@@ -33,16 +33,6 @@ bool isUnsignedInteger(int type) {
     default:
       return false;
   }
-}
-
-template <class Integer>
-Integer saturatingTruncate(double value) {
-  if (!std::isfinite(value)) return 0;
-  constexpr Integer low = std::numeric_limits<Integer>::min();
-  constexpr Integer high = std::numeric_limits<Integer>::max();
-  if (value <= static_cast<double>(low)) return low;
-  if (value >= static_cast<double>(high)) return high;
-  return static_cast<Integer>(value);
 }
 
 }  // namespace

@@ -98,10 +98,7 @@ ShortcutAction SwitcherViewModel::resolveInput() {
       for (const SwitcherApplicationRef& record : applications_.get()) {
         for (const SwitcherWindow& window : *record->windows) {
           if (window.id != answer.id()) continue;
-          const SwitcherWindow target = window;
-          usageTelemetry_->recordWindowSwitch();
-          resetSelection();
-          windowActivationService_->activateWindow(target);
+          activateWindow(window);
           return answer;
         }
       }

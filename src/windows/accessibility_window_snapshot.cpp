@@ -65,7 +65,10 @@ std::optional<QString> accessibilityTitle(Accessibility& accessibility, const AX
 }
 
 std::vector<AXUIElement> accessibilityWindowElements(Accessibility& accessibility, std::int32_t processIdentifier) {
-  const AXUIElement application = accessibility.createApplicationElement(processIdentifier);
+  return accessibilityWindowElements(accessibility, accessibility.createApplicationElement(processIdentifier));
+}
+
+std::vector<AXUIElement> accessibilityWindowElements(Accessibility& accessibility, const AXUIElement& application) {
   AXAttributeValue value;
   if (accessibility.copyAttributeValue(application, kAXWindowsAttribute, value) != AXError::success) return {};
   const AXAttributeValue::List* list = value.list();

@@ -32,6 +32,7 @@ std::optional<QRectF> accessibilityFrame(Accessibility& accessibility, const AXU
 std::optional<QString> accessibilityTitle(Accessibility& accessibility, const AXUIElement& element);
 // The application's "AXWindows" elements; empty on an error or anything but a list of elements.
 std::vector<AXUIElement> accessibilityWindowElements(Accessibility& accessibility, std::int32_t processIdentifier);
+std::vector<AXUIElement> accessibilityWindowElements(Accessibility& accessibility, const AXUIElement& application);
 // Empty when not trusted.
 AccessibilityWindowSnapshots accessibilitySnapshots(Accessibility& accessibility, SymbolResolver& symbols,
                                                     std::int32_t processIdentifier);

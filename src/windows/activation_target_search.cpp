@@ -62,18 +62,8 @@ ActivationTarget WindowActivationService::findTargetElement(const AXUIElement& a
       return {window.accessibilityElement, ActivationTargetPath::storedElement};
   }
 
-  AXAttributeValue value;
-  if (platform_.accessibility->copyAttributeValue(applicationElement, kAXWindowsAttribute, value) != AXError::success)
-    return {};
-  const AXAttributeValue::List* list = value.list();
-  if (!list || list->empty()) return {};
-  std::vector<AXUIElement> elements;
-  elements.reserve(list->size());
-  for (const AXAttributeValue& entry : *list) {
-    const AXUIElement* element = entry.element();
-    if (!element || !*element) return {};
-    elements.push_back(*element);
-  }
+  const std::vector<AXUIElement> elements = accessibilityWindowElements(*platform_.accessibility, applicationElement);
+  if (elements.empty()) return {};
 
   if (!window.windowServerID) {
     if (AXUIElement best = bestMatchingElement(elements, window)) return {best, ActivationTargetPath::bestMatch};

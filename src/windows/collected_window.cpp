@@ -1,6 +1,7 @@
 // Orders, full-screen reduction and title filters of collected windows.
 #include "windows/collected_window.h"
 
+#include "platform/saturating_truncate.h"
 #include "windows/stable_merge_sort.h"
 
 #include <QCollator>
@@ -32,20 +33,11 @@ std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
 
 std::int64_t fullScreenScore(const CollectedWindow& window) {
   std::int64_t score = isTitled(window) ? 10000 : 0;
-  score = saturatingAdd(score, saturatingInteger(window.bounds.width() * window.bounds.height()));
+  score = saturatingAdd(score, saturatingTruncate<std::int64_t>(window.bounds.width() * window.bounds.height()));
   return saturatingAdd(score, static_cast<std::int64_t>(window.windowID));
 }
 
 }  // namespace
-
-std::int64_t saturatingInteger(double value) {
-  if (!std::isfinite(value)) return 0;
-  constexpr auto low = std::numeric_limits<std::int64_t>::min();
-  constexpr auto high = std::numeric_limits<std::int64_t>::max();
-  if (value <= static_cast<double>(low)) return low;
-  if (value >= static_cast<double>(high)) return high;
-  return static_cast<std::int64_t>(value);
-}
 
 bool windowPriorityOrder(const CollectedWindow& a, const CollectedWindow& b) {
   const bool aTitled = isTitled(a);

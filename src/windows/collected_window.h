@@ -52,7 +52,4 @@ CollectedWindows removeWindowTitleListWindows(CollectedWindows windows);
 // Keeps only the titled windows when there are any.
 CollectedWindows preferTitledWindows(CollectedWindows windows);
 
-// Saturating double -> integer conversion; non-finite values give 0.
-std::int64_t saturatingInteger(double value);
-
 }  // namespace quorvix

@@ -1,11 +1,10 @@
 #include "windows/switcher_lifecycle_log.h"
 
 #include "platform/qt_log_sink.h"
+#include "platform/saturating_truncate.h"
 #include "windows/switcher_window_controlling.h"
 
-#include <cmath>
 #include <cstdint>
-#include <limits>
 #include <mutex>
 #include <optional>
 
@@ -23,17 +22,6 @@ LifecycleLogState& lifecycleLogState() {
   static LifecycleLogState state;
   return state;
 }
-
-// Truncation toward zero that stays defined for values no integer holds.
-qint64 truncatedCoordinate(double value) {
-  if (!std::isfinite(value)) return 0;
-  constexpr double limit = 9.2e18;
-  if (value >= limit) return std::numeric_limits<qint64>::max();
-  if (value <= -limit) return std::numeric_limits<qint64>::min();
-  return static_cast<qint64>(value);
-}
-
-QLatin1String boolText(bool value) { return value ? QLatin1String("true") : QLatin1String("false"); }
 
 QString describeOptionalWindow(const std::shared_ptr<PanelWindow>& window) {
   return window ? describeWindowState(*window) : QStringLiteral("nil");
@@ -85,13 +73,13 @@ QString describeWindowState(const PanelWindow& window) {
   text += u" main=";
   text += boolText(window.isMainWindow());
   text += u" frame=";
-  text += QString::number(truncatedCoordinate(frame.x()));
+  text += QString::number(saturatingTruncate<qint64>(frame.x()));
   text += u',';
-  text += QString::number(truncatedCoordinate(frame.y()));
+  text += QString::number(saturatingTruncate<qint64>(frame.y()));
   text += u',';
-  text += QString::number(truncatedCoordinate(frame.width()));
+  text += QString::number(saturatingTruncate<qint64>(frame.width()));
   text += u',';
-  text += QString::number(truncatedCoordinate(frame.height()));
+  text += QString::number(saturatingTruncate<qint64>(frame.height()));
   return text;
 }
 

@@ -16,6 +16,9 @@ class SwitcherWindowControlling;
 inline constexpr const char* kSwitcherLifecycleCategory = "SwitcherLifecycle";
 inline constexpr const char* kDefaultLogSubsystem = "Quorvix";
 
+// "true" or "false", as the diagnostic texts write flags.
+inline QLatin1String boolText(bool value) { return value ? QLatin1String("true") : QLatin1String("false"); }
+
 // Begins "activation " and contains " failed" or "verified=false" (case-sensitive).
 bool passesSwitcherLifecycleFilter(QStringView text);
 

@@ -1,24 +1,14 @@
 // Window and application activation: the window-server step, the Space switch and the ordinary activation.
 #include "windows/window_activation_service.h"
 
+#include "platform/saturating_truncate.h"
 #include "windows/switcher_lifecycle_log.h"
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace quorvix {
 namespace {
-
-QLatin1String boolText(bool value) { return value ? QLatin1String("true") : QLatin1String("false"); }
-
-qint64 truncated(double value) {
-  if (!std::isfinite(value)) return 0;
-  constexpr double limit = 9.2e18;
-  if (value >= limit) return std::numeric_limits<qint64>::max();
-  if (value <= -limit) return std::numeric_limits<qint64>::min();
-  return static_cast<qint64>(value);
-}
 
 void writeLE(std::uint8_t* bytes, std::uint64_t value, int size) {
   for (int i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
@@ -28,10 +18,10 @@ void writeLE(std::uint8_t* bytes, std::uint64_t value, int size) {
 
 QString boundsDescription(const QRectF& rect) {
   return QStringLiteral("%1,%2,%3,%4")
-      .arg(truncated(rect.x()))
-      .arg(truncated(rect.y()))
-      .arg(truncated(std::abs(rect.width())))
-      .arg(truncated(std::abs(rect.height())));
+      .arg(saturatingTruncate<qint64>(rect.x()))
+      .arg(saturatingTruncate<qint64>(rect.y()))
+      .arg(saturatingTruncate<qint64>(std::abs(rect.width())))
+      .arg(saturatingTruncate<qint64>(std::abs(rect.height())));
 }
 
 FocusEventRecord focusEventRecord(CGWindowID windowID, std::uint8_t phase) {
