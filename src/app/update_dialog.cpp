@@ -88,19 +88,22 @@ UpdateDialog::UpdateDialog(QWidget* parent) : QDialog(parent) {
   layout->addWidget(title_);
   layout->addWidget(message_);
 
-  auto makeRow = [this, layout](const QString& caption, QLabel*& value) {
-    auto* row = new QWidget(this);
-    auto* form = new QFormLayout(row);
-    form->setContentsMargins(0, 0, 0, 0);
-    auto* captionLabel = plainLabel(row);
+  // Addresses are read whole: neither they nor their captions wrap.
+  auto* form = new QFormLayout;
+  form->setContentsMargins(0, 0, 0, 0);
+  form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  auto addRow = [this, form](const QString& caption, QLabel*& value) {
+    auto* captionLabel = plainLabel(this);
+    captionLabel->setWordWrap(false);
     captionLabel->setText(caption);
-    value = plainLabel(row);
+    value = plainLabel(this);
+    value->setWordWrap(false);
     form->addRow(captionLabel, value);
-    layout->addWidget(row);
-    return row;
   };
-  releaseNotesRow_ = makeRow(QStringLiteral("Release notes:"), releaseNotes_);
-  downloadRow_ = makeRow(QStringLiteral("Download:"), download_);
+  addRow(QStringLiteral("Release notes:"), releaseNotes_);
+  addRow(QStringLiteral("Download:"), download_);
+  form_ = form;
+  layout->addLayout(form);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -112,9 +115,10 @@ void UpdateDialog::present(const UpdateDialogModel& model) {
   title_->setText(model.title);
   message_->setText(model.message);
   releaseNotes_->setText(model.releaseNotesURL);
-  releaseNotesRow_->setVisible(!model.releaseNotesURL.isEmpty());
+  form_->setRowVisible(releaseNotes_, !model.releaseNotesURL.isEmpty());
   download_->setText(model.downloadURL);
-  downloadRow_->setVisible(!model.downloadURL.isEmpty());
+  form_->setRowVisible(download_, !model.downloadURL.isEmpty());
+  adjustSize();
   show();
   raise();
   activateWindow();

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QString>
 
+class QFormLayout;
 class QLabel;
 class QWidget;
 
@@ -42,9 +43,8 @@ class UpdateDialog final : public QDialog, public UpdateResultPresenting {
   UpdateDialogModel model_;
   QLabel* title_;
   QLabel* message_;
-  QWidget* releaseNotesRow_;
+  QFormLayout* form_;
   QLabel* releaseNotes_;
-  QWidget* downloadRow_;
   QLabel* download_;
 };
 

@@ -20,6 +20,7 @@
 #include "platform/sim/sim_volumes.h"
 #include "platform/sim/sim_window_server.h"
 #include "platform/sim_window/sim_desktop_window.h"
+#include "platform/sim_window/sim_menu_bar_status_item.h"
 #include "platform/sim_window/simulated_hot_key_shortcut.h"
 #include "switcher_ui/workspace_icon_provider.h"
 #include "windows/accessibility_window_service.h"
@@ -87,6 +88,8 @@ int main(int argc, char** argv) {
   desktop.setBundleIconSource([&iconProvider](const QString& id) { return iconProvider.applicationIcon(id); });
   QtSwitcherPanelHost panelHost(panels, icons);
 
+  // Made below in the normal mode, before launch ends, so the status item finds its menu bar.
+  std::optional<sim::SimDesktopWindow> desktopWindow;
   ShellPlatform platform{
       .executor = executor,
       .userDefaults = userDefaults,
@@ -114,9 +117,10 @@ int main(int argc, char** argv) {
       .writeStandardOutput = [](const QString& text) { std::fputs(text.toUtf8().constData(), stdout); },
       .writeStandardError = [](const QString& text) { std::fputs(text.toUtf8().constData(), stderr); },
       .exitImmediately = [](int status) { std::_Exit(status); },
-      // The host's tray shows the item too, where the host has one.
-      .makeStatusItem = [](double) -> std::shared_ptr<StatusItem> {
+      // The simulated menu bar shows the status item, and so does the host's tray where it has one.
+      .makeStatusItem = [&desktopWindow](double) -> std::shared_ptr<StatusItem> {
         std::vector<std::shared_ptr<StatusItem>> places;
+        if (desktopWindow) places.push_back(std::make_shared<sim::SimMenuBarStatusItem>(*desktopWindow));
         if (QtTrayStatusItem::isAvailable()) places.push_back(std::make_shared<QtTrayStatusItem>());
         return std::make_shared<MirroredStatusItem>(std::move(places));
       },
@@ -126,7 +130,6 @@ int main(int argc, char** argv) {
 
   // The visible simulated desktop in the normal mode; closing it ends the application.
   const AppLaunchMode& mode = quorvix.delegate()->launchMode();
-  std::optional<sim::SimDesktopWindow> desktopWindow;
   if (!mode.isMockScenarioLabEnabled && !mode.themeScreenshotExportDirectory) {
     desktopWindow.emplace(desktop, &eventPoster);
     desktopWindow->setOnClose([] { QCoreApplication::quit(); });
