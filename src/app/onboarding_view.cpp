@@ -50,7 +50,10 @@ struct PermissionRow {
                                                          : QStringLiteral("xmark.circle.fill"))
                                        .foreground(isGranted ? kGreen : kRed),
                                    Text(title).fontWeight(FontWeight::medium).foreground(colors.primary)}),
-                           Text(description).font(ViewFont::caption()).foreground(colors.secondary)}),
+                           Text(description)
+                               .font(ViewFont::caption())
+                               .foreground(colors.secondary)
+                               .fixedSize(false, true)}),
                    Spacer(), button})
         .padding(Edges::vertical, 8)
         .tag(tag);
@@ -85,7 +88,11 @@ View OnboardingView::body(const SwitcherViewEnvironment& env) const {
       QStringLiteral("onboarding-row-screen-recording")};
 
   const auto caption = [&](const QString& text) {
-    return Text(text).font(ViewFont::caption()).foreground(colors.secondary).multilineTextAlignment(TextAlignment::center);
+    return Text(text)
+        .font(ViewFont::caption())
+        .foreground(colors.secondary)
+        .multilineTextAlignment(TextAlignment::center)
+        .fixedSize(false, true);
   };
   View footer;
   if (state.hasAccessibilityPermission) {
@@ -115,14 +122,16 @@ View OnboardingView::body(const SwitcherViewEnvironment& env) const {
                                      "apps."))
                      .font(ViewFont::body())
                      .multilineTextAlignment(TextAlignment::center)
-                     .foreground(colors.secondary),
+                     .foreground(colors.secondary)
+                     .fixedSize(false, true),
                  VStack(HorizontalAlignment::leading, 15, {accessibility.body(colors), screenRecording.body(colors)})
                      .padding()
                      .background(colors.controlBackground)
                      .clipShape(RoundedRectangle(10)),
                  footer})
       .padding(30)
-      .frame({.width = kWidth, .height = kHeight})
+      // At least 400 high: with this build's fonts the content needs a little more than that.
+      .frame({.width = kWidth, .minHeight = kHeight})
       .background(colors.windowBackground)
       .tag(QStringLiteral("onboarding"));
 }

@@ -64,7 +64,14 @@ TEST_F(OnboardingTest, RowsButtonsAndFooterFollowTheState) {
     settle();
     const LayoutTree layout = tree();
     ASSERT_TRUE(layout.find(QStringLiteral("onboarding")));
-    EXPECT_EQ(layout.find(QStringLiteral("onboarding"))->frame.size(), QSizeF(450, 400));
+    const QRectF frame = layout.find(QStringLiteral("onboarding"))->frame;
+    EXPECT_EQ(frame.width(), 450);
+    EXPECT_GE(frame.height(), 400);
+    for (const char* text : {"onboarding-pending-hint", "onboarding-screen-recording-note"})
+      if (const auto node = layout.find(QString::fromLatin1(text))) {
+        EXPECT_TRUE(frame.contains(node->frame)) << text << " lies inside the view";
+        EXPECT_FALSE(node->displayedText.contains(QChar(0x2026))) << text << " is shown whole";
+      }
     EXPECT_EQ(layout.find(acc + "-button")->text, QString::fromLatin1(c.accButton));
     EXPECT_EQ(layout.find(rec + "-button")->text, QString::fromLatin1(c.recButton));
     EXPECT_EQ(buttonEnabled(layout, acc), !c.trusted);

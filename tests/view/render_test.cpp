@@ -28,6 +28,13 @@ TEST(RenderTest, RoundedRectangleIsTransparentOutsideAndFilledInside) {
   EXPECT_EQ(at(image, 50, 0.5), QColor(255, 0, 0));  // straight edge reaches the frame
 }
 
+TEST(RenderTest, ATallFillStartingPartWayIntoARowHasNoSeams) {
+  // Drawn in bands of device rows; the band edges must not fall inside rows, or each leaves a lighter line.
+  const View fill = Rectangle().fill(kRed).frame({.width = 40, .height = 300.5}).padding(EdgeInsets{0.25, 0, 0, 0});
+  const QImage image = renderToImage(fill, QSizeF(40, 301), 1);
+  for (int y = 1; y < 300; ++y) ASSERT_EQ(image.pixelColor(20, y).alpha(), 255) << "row " << y;
+}
+
 TEST(RenderTest, ClipCutsChildrenAndStrokeBorderStaysInside) {
   const View clipped = Rectangle().fill(kRed).frame({.width = 100, .height = 100}).clipShape(Circle());
   const QImage image = renderToImage(clipped, QSizeF(100, 100), 2);
