@@ -43,7 +43,7 @@ void ViewHostWidget::invalidate() {
   auto run = [this, alive = alive_] {
     if (!*alive) return;
     framePending_ = false;
-    renderFrame();
+    renderAndShow();
   };
   if (wait > Duration::zero())
     executor_->postAfter(wait, std::move(run));
@@ -51,7 +51,7 @@ void ViewHostWidget::invalidate() {
     executor_->post(std::move(run));
 }
 
-void ViewHostWidget::warm() { renderFrame(); }
+void ViewHostWidget::warm() { renderAndShow(); }
 
 const LayoutTree& ViewHostWidget::layoutTree() {
   if (rebuild_ && build_) {
@@ -69,26 +69,29 @@ const LayoutTree& ViewHostWidget::layoutTree() {
   return *tree_;
 }
 
-void ViewHostWidget::renderFrame() {
-  if (size().isEmpty()) return;
+QRegion ViewHostWidget::renderFrame() {
+  if (size().isEmpty()) return {};
   layoutTree();
   if (executor_) lastFrameAt_ = executor_->now();
   lastFrame_ = renderer_.render(tree_, devicePixelRatioF());
-  if (isVisible() && !lastFrame_.damage.isEmpty()) {
-    // Device damage to widget points, rounded outwards.
-    const qreal dpr = devicePixelRatioF();
-    QRegion logical;
-    for (const QRect& r : lastFrame_.damage)
-      logical += QRectF(r.x() / dpr, r.y() / dpr, r.width() / dpr, r.height() / dpr).toAlignedRect();
-    update(logical);
-  }
   updateFrameTimer();
+  // Device damage to widget points, rounded outwards.
+  const qreal dpr = devicePixelRatioF();
+  QRegion logical;
+  for (const QRect& r : lastFrame_.damage)
+    logical += QRectF(r.x() / dpr, r.y() / dpr, r.width() / dpr, r.height() / dpr).toAlignedRect();
+  return logical;
+}
+
+void ViewHostWidget::renderAndShow() {
+  const QRegion damage = renderFrame();
+  if (isVisible() && !damage.isEmpty()) update(damage);
 }
 
 void ViewHostWidget::frameTick() {
   if (build_) rebuild_ = true;
   relayout_ = true;
-  renderFrame();
+  renderAndShow();
 }
 
 void ViewHostWidget::updateFrameTimer() {
@@ -102,8 +105,11 @@ void ViewHostWidget::updateFrameTimer() {
 }
 
 void ViewHostWidget::paintEvent(QPaintEvent* event) {
-  if (rebuild_ || relayout_ || !renderer_.tree() || renderer_.image().size() != (QSizeF(size()) * devicePixelRatioF()).toSize())
-    renderFrame();
+  if (rebuild_ || relayout_ || !renderer_.tree() || renderer_.image().size() != (QSizeF(size()) * devicePixelRatioF()).toSize()) {
+    // Drawn now; what changed outside this paint's region follows in the next one.
+    const QRegion rest = renderFrame() - event->region();
+    if (!rest.isEmpty()) update(rest);
+  }
   const QImage& image = renderer_.image();
   if (image.isNull()) return;
   QPainter painter(this);

@@ -49,7 +49,9 @@ class ViewHostWidget : public QWidget {
   bool event(QEvent* event) override;
 
  private:
-  void renderFrame();  // builds (when invalidated), lays out and renders what changed
+  // Builds (when invalidated), lays out and renders what changed; returns the damage in widget points.
+  QRegion renderFrame();
+  void renderAndShow();  // renders, then asks Qt to repaint the damage
   void frameTick();
   void updateFrameTimer();
 
