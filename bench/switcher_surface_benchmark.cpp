@@ -84,6 +84,20 @@ double frame(const SwitcherSurfaceView& surface, const SwitcherViewEnvironment& 
   return timer.nsecsElapsed() / 1e6;
 }
 
+// A renderer that has drawn `first` once, with its cache and a backing store at the case's scale.
+struct Retained {
+  SwitcherViewEnvironment env = darkEnvironment();
+  RenderCache cache;
+  RetainedRenderer renderer{cache};
+  QImage store;
+  Retained(const benchmark::State& state, const SwitcherSurfaceView& first, AnimationDriver* animations = nullptr)
+      : store(surfaceImage(qreal(state.range(0)))) {
+    env.animations = animations;
+    show(first);
+  }
+  double show(const SwitcherSurfaceView& surface) { return frame(surface, env, renderer, store); }
+};
+
 void report(benchmark::State& state, double totalMs) {
   const double perIteration = totalMs / double(state.iterations());
   state.counters["frame_share_%"] = 100.0 * perIteration / kFrameMs;
@@ -160,50 +174,36 @@ void BM_WarmFirstShow(benchmark::State& state) {
 
 // A new model state on every iteration: another selected application and new window titles.
 void BM_NewState(benchmark::State& state) {
-  const qreal dpr = qreal(state.range(0));
-  const SwitcherViewEnvironment env = darkEnvironment();
-  RenderCache cache;
-  RetainedRenderer renderer(cache);
-  QImage store = surfaceImage(dpr);
+  Retained r(state, fullSurface());
   static int next = 1;  // never repeats across runs, so no state is drawn twice
-  frame(fullSurface(), env, renderer, store);
   double total = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const SwitcherSurfaceView surface = fullSurface(next++);
     state.ResumeTiming();
-    total += frame(surface, env, renderer, store);
+    total += r.show(surface);
   }
   report(state, total);
 }
 
 // The selection moves down one row and back: two rows and the windows panel change.
 void BM_SelectionMove(benchmark::State& state) {
-  const qreal dpr = qreal(state.range(0));
-  const SwitcherViewEnvironment env = darkEnvironment();
-  RenderCache cache;
-  RetainedRenderer renderer(cache);
-  QImage store = surfaceImage(dpr);
   const SwitcherSurfaceView surfaces[] = {fullSurface(0, 4), fullSurface(0, 5)};
-  frame(surfaces[0], env, renderer, store);
+  Retained r(state, surfaces[0]);
   int k = 0;
   double total = 0;
-  for (auto _ : state) total += frame(surfaces[++k % 2], env, renderer, store);
+  for (auto _ : state) total += r.show(surfaces[++k % 2]);
   report(state, total);
 }
 
 // A paint request with nothing changed: the retained image is presented.
 void BM_UnchangedRedraw(benchmark::State& state) {
-  const qreal dpr = qreal(state.range(0));
-  RenderCache cache;
-  RetainedRenderer renderer(cache);
-  QImage store = surfaceImage(dpr);
-  frame(fullSurface(), darkEnvironment(), renderer, store);
+  Retained r(state, fullSurface());
   QElapsedTimer timer;
   double total = 0;
   for (auto _ : state) {
     timer.start();
-    present(store, renderer, QRegion(renderer.image().rect()));
+    present(r.store, r.renderer, QRegion(r.renderer.image().rect()));
     total += timer.nsecsElapsed() / 1e6;
   }
   report(state, total);
@@ -211,37 +211,26 @@ void BM_UnchangedRedraw(benchmark::State& state) {
 
 // A rebuild that comes to the same state (a model notification with nothing new): build, layout, diff.
 void BM_UnchangedRebuild(benchmark::State& state) {
-  const qreal dpr = qreal(state.range(0));
-  const SwitcherViewEnvironment env = darkEnvironment();
-  RenderCache cache;
-  RetainedRenderer renderer(cache);
-  QImage store = surfaceImage(dpr);
   const SwitcherSurfaceView surface = fullSurface();
-  frame(surface, env, renderer, store);
+  Retained r(state, surface);
   double total = 0;
-  for (auto _ : state) total += frame(surface, env, renderer, store);
+  for (auto _ : state) total += r.show(surface);
   report(state, total);
 }
 
 // One frame of the selection's 0.2 s transition, on a clock moved by one frame per iteration; the
 // selection turns back whenever a transition has finished.
 void BM_AnimationFrame(benchmark::State& state) {
-  const qreal dpr = qreal(state.range(0));
   double now = 0;
   AnimationDriver driver([&now] { return now; });
-  SwitcherViewEnvironment env = darkEnvironment();
-  env.animations = &driver;
-  RenderCache cache;
-  RetainedRenderer renderer(cache);
-  QImage store = surfaceImage(dpr);
   const SwitcherSurfaceView surfaces[] = {fullSurface(0, 4), fullSurface(0, 5)};
   int shown = 0;
-  frame(surfaces[shown], env, renderer, store);
+  Retained r(state, surfaces[shown], &driver);
   double total = 0;
   for (auto _ : state) {
     if (!driver.isAnimating()) shown = 1 - shown;
     now += kFrameMs / 1000;
-    total += frame(surfaces[shown], env, renderer, store);
+    total += r.show(surfaces[shown]);
     driver.sweep();
   }
   report(state, total);
