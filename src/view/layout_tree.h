@@ -62,8 +62,8 @@ class LayoutTree {
   QRectF rootFrame() const;
   int nodeCount() const;
 
-  // The plain one-pass paint: every clip exact, nothing cached or retained. Safe to call on any thread for
-  // a tree no one changes, one painter at a time per tree.
+  // The plain one-pass paint: every clip exact, nothing cached or retained. Main thread only, as all
+  // drawing here: the prepared glyphs hold the main thread's font engines.
   void paint(QPainter& painter) const;
 
   // A node's identity: the same for the node at the same place in the next tree (its path of parents and

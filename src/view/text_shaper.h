@@ -33,7 +33,7 @@ std::shared_ptr<const ShapedText> shapeText(const QString& text, const std::vect
 // One symbol glyph of the icon font on an `em` pixel square, ready to draw centred in its frame.
 std::shared_ptr<const ShapedText> shapeSymbol(char32_t codepoint, int em);
 
-// Not safe to run on two threads at once for texts of the same font: callers drawing in parallel serialise it.
+// Main thread only (the glyphs were prepared with its font engines).
 void drawShapedText(QPainter& painter, const ShapedText& text, const ResolvedFont& font, const QRectF& frame);
 
 }  // namespace quorvix
