@@ -34,7 +34,6 @@ class StatusBarController : public QObject {
   // "Quorvix <short version> (<build>)"; a value that is missing or not a string reads "Unknown".
   static QString versionTitle(const QVariantMap& info);
 
-  const std::shared_ptr<StatusItem>& statusItem() const { return statusItem_; }
   // Null until configure() has built it.
   QMenu* menu() const { return menu_.get(); }
 

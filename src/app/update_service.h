@@ -19,7 +19,6 @@ class UpdateService final : public UpdaterDelegate {
   UpdateService(AppEnvironment environment, ControllerFactory makeController);
   ~UpdateService() override;
 
-  AppEnvironment environment() const { return environment_; }
   // Created on first use and kept.
   UpdaterControlling& updaterController();
   bool hasStarted() const { return hasStarted_; }

@@ -3,8 +3,8 @@
 namespace quorvix {
 
 UpdaterController::UpdaterController(Executor& exec, UpdaterDelegate& delegate, RunningVersion running,
-                                     UpdateResultPresenting& presenter, UpdateCheckLimits limits)
-    : delegate_(delegate), running_(std::move(running)), presenter_(presenter), checker_(exec, limits) {}
+                                     UpdateResultPresenting& presenter)
+    : delegate_(delegate), running_(std::move(running)), presenter_(presenter), checker_(exec) {}
 
 void UpdaterController::checkForUpdates() {
   if (!started_) return;

@@ -27,14 +27,13 @@ class UpdaterControlling {
 class UpdaterController final : public UpdaterControlling {
  public:
   UpdaterController(Executor& exec, UpdaterDelegate& delegate, RunningVersion running,
-                    UpdateResultPresenting& presenter, UpdateCheckLimits limits = {});
+                    UpdateResultPresenting& presenter);
 
   void startUpdater() override { started_ = true; }
   // Before the updater is started this does nothing. While a check runs, the dialog is only brought
   // forward again.
   void checkForUpdates() override;
 
-  bool isStarted() const { return started_; }
   bool isChecking() const { return checker_.isChecking(); }
 
  private:
