@@ -67,28 +67,47 @@ void drawShape(QPainter& painter, const ShapeData& d, const QRectF& frame, const
   }
 }
 
-// Three box passes approximate a gaussian; zeros lie beyond the buffer.
+// Three box passes approximate a gaussian; zeros lie beyond the buffer. The vertical pass runs along the
+// rows with one running sum per column, so that it reads memory in order.
 void boxBlur(std::vector<std::uint8_t>& a, int w, int h, int radius) {
   if (radius <= 0) return;
   std::vector<std::uint8_t> tmp(a.size());
+  std::vector<std::uint32_t> sums(static_cast<size_t>(w));
   const int window = 2 * radius + 1;
   const std::uint32_t reciprocal = ((1u << 24) + window - 1) / window;  // sum / window without dividing
-  auto pass = [&](const std::uint8_t* src, std::uint8_t* dst, int count, int lines, int step, int lineStep) {
-    for (int l = 0; l < lines; ++l) {
-      const std::uint8_t* s = src + l * lineStep;
-      std::uint8_t* d = dst + l * lineStep;
-      int sum = 0;
-      for (int k = 0; k < std::min(radius, count); ++k) sum += s[k * step];
-      for (int x = 0; x < count; ++x) {
-        if (x + radius < count) sum += s[(x + radius) * step];
-        if (x - radius - 1 >= 0) sum -= s[(x - radius - 1) * step];
-        d[x * step] = static_cast<std::uint8_t>((std::uint32_t(sum) * reciprocal) >> 24);
+  auto horizontal = [&](const std::uint8_t* src, std::uint8_t* dst) {
+    for (int y = 0; y < h; ++y) {
+      const std::uint8_t* s = src + size_t(y) * w;
+      std::uint8_t* d = dst + size_t(y) * w;
+      std::uint32_t sum = 0;
+      for (int k = 0; k < std::min(radius, w); ++k) sum += s[k];
+      for (int x = 0; x < w; ++x) {
+        if (x + radius < w) sum += s[x + radius];
+        if (x - radius - 1 >= 0) sum -= s[x - radius - 1];
+        d[x] = static_cast<std::uint8_t>((sum * reciprocal) >> 24);
       }
     }
   };
+  auto vertical = [&](const std::uint8_t* src, std::uint8_t* dst) {
+    std::fill(sums.begin(), sums.end(), 0);
+    for (int k = 0; k < std::min(radius, h); ++k)
+      for (int x = 0; x < w; ++x) sums[size_t(x)] += src[size_t(k) * w + x];
+    for (int y = 0; y < h; ++y) {
+      if (y + radius < h) {
+        const std::uint8_t* in = src + size_t(y + radius) * w;
+        for (int x = 0; x < w; ++x) sums[size_t(x)] += in[x];
+      }
+      if (y - radius - 1 >= 0) {
+        const std::uint8_t* out = src + size_t(y - radius - 1) * w;
+        for (int x = 0; x < w; ++x) sums[size_t(x)] -= out[x];
+      }
+      std::uint8_t* d = dst + size_t(y) * w;
+      for (int x = 0; x < w; ++x) d[x] = static_cast<std::uint8_t>((sums[size_t(x)] * reciprocal) >> 24);
+    }
+  };
   for (int k = 0; k < 3; ++k) {
-    pass(a.data(), tmp.data(), w, h, 1, w);
-    pass(tmp.data(), a.data(), h, w, w, 1);
+    horizontal(a.data(), tmp.data());
+    vertical(tmp.data(), a.data());
   }
 }
 
@@ -121,14 +140,23 @@ std::vector<std::uint8_t> layerMask(const QImage& layer, const MaskGeometry& g) 
   std::vector<int> sums(size_t(g.width), 0);
   const int area = g.factor * g.factor;
   const int lw = layer.width(), lh = layer.height();
+  const int columns = (lw + g.factor - 1) / g.factor;
+  const std::uint32_t reciprocal = (1u << 16) / std::uint32_t(area) + 1;  // sum / area without dividing
   for (int y = 0; y < lh; y += g.factor) {
+    std::uint8_t* out = alpha.data() + size_t(y / g.factor + g.pad) * g.width + g.pad;
+    if (g.factor == 1) {
+      const QRgb* row = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
+      for (int x = 0; x < lw; ++x) out[x] = static_cast<std::uint8_t>(qAlpha(row[x]));
+      continue;
+    }
     std::fill(sums.begin(), sums.end(), 0);
     for (int dy = 0; dy < g.factor && y + dy < lh; ++dy) {
       const QRgb* row = reinterpret_cast<const QRgb*>(layer.constScanLine(y + dy));
-      for (int x = 0; x < lw; ++x) sums[size_t(x / g.factor)] += qAlpha(row[x]);
+      for (int column = 0, x = 0; column < columns; ++column)
+        for (const int end = std::min(x + g.factor, lw); x < end; ++x) sums[size_t(column)] += qAlpha(row[x]);
     }
-    std::uint8_t* out = alpha.data() + size_t(y / g.factor + g.pad) * g.width + g.pad;
-    for (int x = 0; x < (lw + g.factor - 1) / g.factor; ++x) out[x] = static_cast<std::uint8_t>(sums[size_t(x)] / area);
+    for (int x = 0; x < columns; ++x)
+      out[x] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (std::uint32_t(sums[size_t(x)]) * reciprocal) >> 16));
   }
   return alpha;
 }
