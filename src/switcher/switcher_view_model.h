@@ -212,9 +212,6 @@ class SwitcherViewModel final : public std::enable_shared_from_this<SwitcherView
   std::uint64_t lastAppliedApplicationRefresh_ = 0;
   bool windowQueryInFlight_ = false;
   bool windowQueryRequestedAgain_ = false;
-  // Subscription state: the last permission value seen, for dropping repeats.
-  bool lastOnboardingValue_ = false;
-  bool lastScreenRecordingValue_ = false;
 };
 
 }  // namespace quorvix

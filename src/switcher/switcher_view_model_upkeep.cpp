@@ -8,52 +8,39 @@ namespace quorvix {
 
 void SwitcherViewModel::installSubscriptions() {
   std::weak_ptr<SwitcherViewModel> weak = weak_from_this();
+  // Handlers hold the executor itself: it outlives the model, which they touch only once locked.
+  Executor* const executor = &executor_;
 
   // Onboarding follows at once, on the publishing thread (the service publishes on the main thread).
-  lastOnboardingValue_ = shouldShowOnboarding_.get();
   cancellables_.push_back(permissionService_->subscribeState([weak](const PermissionState& state) {
     const auto self = weak.lock();
     if (!self) return;
     const bool value = !state.hasAccessibilityPermission;
-    if (value == self->lastOnboardingValue_) return;
-    self->lastOnboardingValue_ = value;
-    self->shouldShowOnboarding_.set(value);
+    if (value != self->shouldShowOnboarding_.get()) self->shouldShowOnboarding_.set(value);
   }));
-  // The current value is the baseline for dropping repeats, and is not delivered itself.
-  lastScreenRecordingValue_ = permissionService_->state().hasScreenRecordingPermission;
-  cancellables_.push_back(permissionService_->subscribeState([weak, this](const PermissionState& state) {
-    const auto self = weak.lock();
-    if (!self) return;
-    if (state.hasScreenRecordingPermission == lastScreenRecordingValue_) return;
-    lastScreenRecordingValue_ = state.hasScreenRecordingPermission;
-    executor_.post([weak] {
-      if (const auto model = weak.lock(); model && model->isStarted_) model->refreshWindows();
+  // Screen Recording decides the window source: a change, not the current value, queries the windows again.
+  const auto requeryWindows = changesAfterCurrent<bool>([executor, weak](const bool&) {
+    postToOwner(*executor, weak, [](SwitcherViewModel& model) {
+      if (model.isStarted_) model.refreshWindows();
     });
-  }));
+  });
+  cancellables_.push_back(permissionService_->subscribeState(
+      [requeryWindows](const PermissionState& state) { requeryWindows(state.hasScreenRecordingPermission); }));
 
-  cancellables_.push_back(settingsStore_->subscribeLauncherItems([weak, this](const QList<LauncherItem>& items) {
-    if (weak.expired()) return;
-    executor_.post([weak, items] {
-      if (const auto model = weak.lock()) model->launchers_.set(items);
-    });
+  cancellables_.push_back(settingsStore_->subscribeLauncherItems([executor, weak](const QList<LauncherItem>& items) {
+    postToOwner(*executor, weak, [items](SwitcherViewModel& model) { model.launchers_.set(items); });
   }));
 
   // Every later publish of either setting refreshes, equal values too.
-  auto refreshWhenStarted = [weak] {
-    if (const auto model = weak.lock(); model && model->isStarted_) model->refreshApplications();
+  const auto refreshWhenStarted = [executor, weak](const auto&) {
+    postToOwner(*executor, weak, [](SwitcherViewModel& model) {
+      if (model.isStarted_) model.refreshApplications();
+    });
   };
-  auto first = std::make_shared<bool>(true);
-  cancellables_.push_back(settingsStore_->subscribeApplicationSortMode(
-      [weak, this, first, refreshWhenStarted](const ApplicationSortMode&) {
-        if (std::exchange(*first, false) || weak.expired()) return;
-        executor_.post(refreshWhenStarted);
-      }));
-  auto firstShortcuts = std::make_shared<bool>(true);
+  cancellables_.push_back(
+      settingsStore_->subscribeApplicationSortMode(skippingCurrent<ApplicationSortMode>(refreshWhenStarted)));
   cancellables_.push_back(settingsStore_->subscribeCustomApplicationShortcuts(
-      [weak, this, firstShortcuts, refreshWhenStarted](const CustomApplicationShortcuts&) {
-        if (std::exchange(*firstShortcuts, false) || weak.expired()) return;
-        executor_.post(refreshWhenStarted);
-      }));
+      skippingCurrent<CustomApplicationShortcuts>(refreshWhenStarted)));
 }
 
 void SwitcherViewModel::start() {
@@ -76,35 +63,24 @@ void SwitcherViewModel::scheduleOnMain(Duration delay, std::function<void()> fn)
 
 void SwitcherViewModel::installWorkspaceObservers() {
   std::weak_ptr<SwitcherViewModel> weak = weak_from_this();
+  Executor* const executor = &executor_;
+  const auto refreshAfter = [executor, weak](Duration delay) {
+    return [executor, weak, delay](const WorkspaceNotification&) {
+      postToOwnerAfter(*executor, delay, weak, [](SwitcherViewModel& model) { model.refreshApplications(); });
+    };
+  };
+  workspaceObservers_.push_back(
+      workspace_.addObserver(WorkspaceNotificationName::didLaunchApplication, refreshAfter(kLaunchRefreshDelay)));
+  workspaceObservers_.push_back(workspace_.addObserver(WorkspaceNotificationName::didTerminateApplication,
+                                                       refreshAfter(kTerminationRefreshDelay)));
   workspaceObservers_.push_back(workspace_.addObserver(
-      WorkspaceNotificationName::didLaunchApplication, [weak](const WorkspaceNotification&) {
-        const auto self = weak.lock();
-        if (!self) return;
-        self->scheduleOnMain(kLaunchRefreshDelay, [weak] {
-          if (const auto model = weak.lock()) model->refreshApplications();
-        });
-      }));
-  workspaceObservers_.push_back(workspace_.addObserver(
-      WorkspaceNotificationName::didTerminateApplication, [weak](const WorkspaceNotification&) {
-        const auto self = weak.lock();
-        if (!self) return;
-        self->scheduleOnMain(kTerminationRefreshDelay, [weak] {
-          if (const auto model = weak.lock()) model->refreshApplications();
-        });
-      }));
-  workspaceObservers_.push_back(workspace_.addObserver(
-      WorkspaceNotificationName::didActivateApplication, [weak, this](const WorkspaceNotification& notification) {
-        if (weak.expired()) return;
-        executor_.post([weak, notification] {
-          if (const auto model = weak.lock()) model->handleApplicationActivated(notification);
-        });
+      WorkspaceNotificationName::didActivateApplication, [executor, weak](const WorkspaceNotification& notification) {
+        postToOwner(*executor, weak,
+                    [notification](SwitcherViewModel& model) { model.handleApplicationActivated(notification); });
       }));
 
-  refreshTimer_ = executor_.repeating(kPollInterval, [weak, this] {
-    if (weak.expired()) return;
-    executor_.post([weak] {
-      if (const auto model = weak.lock()) model->pollRunningApplications();
-    });
+  refreshTimer_ = executor_.repeating(kPollInterval, [executor, weak] {
+    postToOwner(*executor, weak, [](SwitcherViewModel& model) { model.pollRunningApplications(); });
   });
 }
 

@@ -70,11 +70,8 @@ std::vector<Subscription> observeSwitcherModel(SwitcherViewModel& viewModel, std
   subs.push_back(viewModel.subscribeApplications([notify, windowWatches](const SwitcherViewModel::Applications& apps) {
     windowWatches->clear();
     for (const SwitcherApplicationRef& app : apps) {
-      bool initial = true;  // the subscription's first call repeats the current value
-      windowWatches->push_back(app->windows.subscribe([notify, initial](const std::vector<SwitcherWindow>&) mutable {
-        if (std::exchange(initial, false)) return;
-        (*notify)();
-      }));
+      windowWatches->push_back(app->windows.subscribe(
+          skippingCurrent<std::vector<SwitcherWindow>>([notify](const std::vector<SwitcherWindow>&) { (*notify)(); })));
     }
     (*notify)();
   }));

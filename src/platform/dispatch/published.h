@@ -1,8 +1,12 @@
-// A published value: subscribers get the current value at once and every later assignment after it is stored.
+// A published value: subscribers get the current value at once and every later assignment after it is stored;
+// with helpers for handlers that want only later values, and for posting work to an owner held weakly.
 #pragma once
+
+#include "platform/dispatch/executor.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -70,6 +74,10 @@ class Published {
     });
   }
 
+  // Only later values that differ from the one before: neither the current value nor a repeat is
+  // delivered.
+  [[nodiscard]] Subscription subscribeToChanges(Handler handler);
+
   std::size_t subscriberCount() const { return subscribers_->size(); }
 
  private:
@@ -89,5 +97,49 @@ class Published {
   std::shared_ptr<List> subscribers_;
   int nextId_ = 0;
 };
+
+// Adapters for handlers of subscriptions that are called with the current value at once (as every
+// Published subscription is): the first call is that value.
+
+// Passes on every call after the first, equal values too.
+template <class T>
+std::function<void(const T&)> skippingCurrent(std::function<void(const T&)> handler) {
+  return [handler = std::move(handler), first = true](const T& value) mutable {
+    if (!std::exchange(first, false)) handler(value);
+  };
+}
+
+// Passes on the calls after the first whose value differs from the one before; the first is the baseline.
+template <class T>
+std::function<void(const T&)> changesAfterCurrent(std::function<void(const T&)> handler) {
+  return [handler = std::move(handler), last = std::optional<T>()](const T& value) mutable {
+    const bool changed = last && !(*last == value);
+    last = value;
+    if (changed) handler(value);
+  };
+}
+
+template <class T>
+Subscription Published<T>::subscribeToChanges(Handler handler) {
+  return subscribe(changesAfterCurrent<T>(std::move(handler)));
+}
+
+// Posts fn(owner) to the main queue, unless the owner is gone now or by the time the post runs.
+template <class Owner, class Fn>
+void postToOwner(Executor& executor, const std::weak_ptr<Owner>& owner, Fn fn) {
+  if (owner.expired()) return;
+  executor.post([owner, fn = std::move(fn)] {
+    if (const std::shared_ptr<Owner> alive = owner.lock()) fn(*alive);
+  });
+}
+
+// The same after `delay`.
+template <class Owner, class Fn>
+void postToOwnerAfter(Executor& executor, Duration delay, const std::weak_ptr<Owner>& owner, Fn fn) {
+  if (owner.expired()) return;
+  executor.postAfter(delay, [owner, fn = std::move(fn)] {
+    if (const std::shared_ptr<Owner> alive = owner.lock()) fn(*alive);
+  });
+}
 
 }  // namespace quorvix

@@ -1,6 +1,8 @@
 // Published values: current value on subscribe, every assignment, changes to the subscribers mid-notification.
 #include "platform/dispatch/published.h"
 
+#include "platform/dispatch/manual_executor.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -86,6 +88,36 @@ TEST(PublishedTest, SubscribersChangingDuringANotification) {
   log.clear();
   value.set(3);
   EXPECT_EQ(log, (std::vector<std::string>{"first 3", "added 3"}));
+}
+
+TEST(PublishedTest, ChangeSubscriptionsSkipTheCurrentValueAndRepeats) {
+  Published<int> level(1);
+  std::vector<int> changes, later;
+  Subscription onChange = level.subscribeToChanges([&](const int& v) { changes.push_back(v); });
+  Subscription onLater = level.subscribe(skippingCurrent<int>([&](const int& v) { later.push_back(v); }));
+  for (int v : {1, 2, 2, 3, 1, 1}) level.set(v);
+  EXPECT_EQ(changes, (std::vector<int>{2, 3, 1}));
+  EXPECT_EQ(later, (std::vector<int>{1, 2, 2, 3, 1, 1}));  // equal values too, only the first call skipped
+}
+
+TEST(PublishedTest, PostsToAWeakOwnerRunOnlyWhileItLives) {
+  ManualExecutor executor;
+  auto owner = std::make_shared<std::vector<int>>();
+  const std::weak_ptr<std::vector<int>> weak = owner;
+  postToOwner(executor, weak, [](std::vector<int>& o) { o.push_back(1); });
+  postToOwnerAfter(executor, std::chrono::seconds(1), weak, [](std::vector<int>& o) { o.push_back(2); });
+  executor.runUntilIdle();
+  EXPECT_EQ(*owner, (std::vector<int>{1}));
+  executor.advanceBy(std::chrono::seconds(1));
+  EXPECT_EQ(*owner, (std::vector<int>{1, 2}));
+
+  int late = 0;
+  postToOwner(executor, weak, [&late](std::vector<int>&) { ++late; });
+  owner.reset();  // gone before the post runs
+  executor.runUntilIdle();
+  postToOwner(executor, weak, [&late](std::vector<int>&) { ++late; });  // gone before the post
+  executor.runUntilIdle();
+  EXPECT_EQ(late, 0);
 }
 
 }  // namespace
