@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   const WorkspaceIconProvider iconProvider(desktop, desktop.fileRoots());
   const IconProviding* icons = &iconProvider;
   desktop.setBundleIconSource([&iconProvider](const QString& id) { return iconProvider.applicationIcon(id); });
-  QtSwitcherPanelHost panelHost(panels, icons);
+  QtSwitcherPanelHost panelHost(panels, icons, executor);
 
   // Made below in the normal mode, before launch ends, so the status item finds its menu bar.
   std::optional<sim::SimDesktopWindow> desktopWindow;

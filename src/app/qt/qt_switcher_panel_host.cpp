@@ -4,37 +4,32 @@
 
 namespace quorvix {
 
-HostedRootWidget::HostedRootWidget(std::shared_ptr<HostedRootView> root, const IconProviding* icons)
-    : root_(std::move(root)), icons_(icons), animations_([this] { return clock_.nsecsElapsed() / 1e9; }) {
-  clock_.start();
+HostedRootWidget::HostedRootWidget(std::shared_ptr<HostedRootView> root, const IconProviding* icons, Executor& executor)
+    : ViewHostWidget(nullptr, &executor),
+      root_(std::move(root)),
+      icons_(icons),
+      animations_([&executor] { return std::chrono::duration<double>(executor.now().time_since_epoch()).count(); }) {
   setAttribute(Qt::WA_TranslucentBackground);
-  frameTimer_.setTimerType(Qt::PreciseTimer);
-  frameTimer_.setInterval(8);
-  connect(&frameTimer_, &QTimer::timeout, this, [this] { rebuild(); });
-  subscriptions_ = root_->observe([this] { scheduleRebuild(); });
-  rebuild();
+  setAnimationDriver(&animations_);
+  setRootBuilder([this] {
+    SwitcherViewEnvironment env;
+    env.icons = icons_;
+    env.animations = &animations_;
+    return root_->body(env);
+  });
+  subscriptions_ = root_->observe([this, &executor] {
+    invalidate();
+    // While hidden, the finished image is kept current on a later turn, so that a show presents it at once.
+    if (isVisible() || std::exchange(warmPending_, true)) return;
+    executor.post([this, alive = std::weak_ptr<bool>(alive_)] {
+      if (alive.expired()) return;
+      warmPending_ = false;
+      if (!isVisible()) warm();
+    });
+  });
 }
 
 HostedRootWidget::~HostedRootWidget() { subscriptions_.clear(); }
-
-void HostedRootWidget::scheduleRebuild() {
-  if (std::exchange(rebuildPending_, true)) return;
-  QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
-}
-
-void HostedRootWidget::rebuild() {
-  rebuildPending_ = false;
-  SwitcherViewEnvironment env;
-  env.icons = icons_;
-  env.animations = &animations_;
-  setRoot(root_->body(env));
-  animations_.sweep();
-  if (animations_.isAnimating()) {
-    if (!frameTimer_.isActive()) frameTimer_.start();
-  } else {
-    frameTimer_.stop();
-  }
-}
 
 void HostedRootWidget::setAppearanceName(const QString& name) { appearance_ = name; }
 
@@ -50,9 +45,11 @@ std::shared_ptr<PanelWindow> QtSwitcherPanelHost::makeSwitcherPanel(const PanelI
 void QtSwitcherPanelHost::setContentView(PanelWindow& panel, std::shared_ptr<HostedRootView> root) {
   auto* qtPanel = dynamic_cast<QtPanelWindow*>(&panel);
   if (!qtPanel) return;
-  content_ = new HostedRootWidget(std::move(root), icons_);
+  content_ = new HostedRootWidget(std::move(root), icons_, executor_);
   content_->setAppearanceName(appearance_);
   qtPanel->setContentView(content_);
+  // So that the first show presents a finished image.
+  content_->warm();
 }
 
 void QtSwitcherPanelHost::setAppearance(PanelWindow&, const QString& appearanceName) {

@@ -2,13 +2,11 @@
 #pragma once
 
 #include "app/switcher_panel_hosting.h"
+#include "platform/dispatch/executor.h"
 #include "platform/qt/qt_panel_window.h"
 #include "switcher_ui/icon_providing.h"
 #include "view/animation_driver.h"
 #include "view/view_host_widget.h"
-
-#include <QElapsedTimer>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -16,14 +14,12 @@
 
 namespace quorvix {
 
-// Rebuilds the root at most once per event-loop turn after a change, and every frame while an animation runs.
+// Rebuilds the root after every change it reports (the host coalesces them to one per frame).
 class HostedRootWidget final : public ViewHostWidget {
  public:
-  HostedRootWidget(std::shared_ptr<HostedRootView> root, const IconProviding* icons);
+  HostedRootWidget(std::shared_ptr<HostedRootView> root, const IconProviding* icons, Executor& executor);
   ~HostedRootWidget() override;
 
-  // Builds the root now, as the next paint will show it.
-  void rebuild();
   // Runs after every paint that finished (benchmarks and tests wait for it).
   void setPaintedHandler(std::function<void()> handler) { painted_ = std::move(handler); }
   const QString& appearanceName() const { return appearance_; }
@@ -33,22 +29,21 @@ class HostedRootWidget final : public ViewHostWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void scheduleRebuild();
-
   std::shared_ptr<HostedRootView> root_;
   const IconProviding* icons_;
-  QElapsedTimer clock_;
   AnimationDriver animations_;
   std::vector<Subscription> subscriptions_;
-  QTimer frameTimer_;
-  bool rebuildPending_ = false;
+  bool warmPending_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   QString appearance_;
   std::function<void()> painted_;
 };
 
 class QtSwitcherPanelHost final : public SwitcherPanelHosting {
  public:
-  QtSwitcherPanelHost(QtPanelApplication& panels, const IconProviding* icons) : panels_(panels), icons_(icons) {}
+  // The executor drives the hosting view's frames; it outlives the host.
+  QtSwitcherPanelHost(QtPanelApplication& panels, const IconProviding* icons, Executor& executor)
+      : panels_(panels), icons_(icons), executor_(executor) {}
 
   std::shared_ptr<PanelWindow> makeSwitcherPanel(const PanelInit& init) override;
   void setContentView(PanelWindow& panel, std::shared_ptr<HostedRootView> root) override;
@@ -60,6 +55,7 @@ class QtSwitcherPanelHost final : public SwitcherPanelHosting {
  private:
   QtPanelApplication& panels_;
   const IconProviding* icons_;
+  Executor& executor_;
   HostedRootWidget* content_ = nullptr;  // owned by its panel
   QString appearance_;
 };
