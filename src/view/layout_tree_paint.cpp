@@ -466,7 +466,7 @@ QImage rasterizeLayer(const LayoutTree& tree, int item, const LayerPlacement& at
 
 void renderArea(const LayoutTree& tree, int root, QImage& target, QPointF origin, const QRect& area,
                 const PaintSettings& settings) {
-  if (tree.items_.empty() || area.isEmpty()) return;
+  if (area.isEmpty()) return;
   const qreal dpr = target.devicePixelRatio();
   const auto logical = [dpr](const QRect& r) { return QRectF(r.x() / dpr, r.y() / dpr, r.width() / dpr, r.height() / dpr); };
   QPainter p(&target);
@@ -489,6 +489,11 @@ void renderArea(const LayoutTree& tree, int root, QImage& target, QPointF origin
     }
     return corners;
   };
+  if (tree.items_.empty()) {
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(logical(area), Qt::transparent);
+    return;
+  }
   QRegion corners;
   for (const QRect& r : walk(area, false)) corners += r;
   for (const QRect& r : corners & area) walk(r, true);

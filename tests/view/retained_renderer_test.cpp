@@ -79,6 +79,20 @@ TEST(RetainedRenderTest, CacheStaysWithinItsSizeAndKeepsWhatWasUsedLast) {
   }
 }
 
+TEST(RetainedRenderTest, WhatATreeNoLongerDrawsIsCleared) {
+  RenderCache cache;
+  RetainedRenderer renderer(cache);
+  const QSizeF size(40, 20);
+  renderer.render(std::make_shared<const LayoutTree>(Rectangle().fill(kRed).frame({.width = 40, .height = 20}), size), 2);
+  EXPECT_EQ(renderer.image().pixelColor(20, 20).alpha(), 255);
+  const RetainedRenderer::Frame emptied = renderer.render(std::make_shared<const LayoutTree>(View(), size), 2);
+  EXPECT_FALSE(emptied.damage.isEmpty());
+  EXPECT_EQ(renderer.image().pixelColor(20, 20).alpha(), 0);
+  RetainedRenderer fresh(cache);  // a first frame of nothing is transparent, not left uninitialised
+  fresh.render(std::make_shared<const LayoutTree>(View(), size), 2);
+  EXPECT_EQ(fresh.image().pixelColor(20, 20).alpha(), 0);
+}
+
 void press(QWidget& w, QPointF at, QEvent::Type type) {
   QMouseEvent event(type, at, w.mapToGlobal(at), Qt::LeftButton,
                     type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
