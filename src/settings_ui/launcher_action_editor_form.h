@@ -36,6 +36,7 @@ class LauncherActionEditorForm {
   LauncherActionEditorForm(Read read, Write write, QList<InstalledApplicationChoice> availableApplications,
                            QList<ExternalVolumeChoice> externalVolumes, FileRoots roots = FileRoots::system());
 
+  LauncherAction action() const { return read_(); }
   const QList<InstalledApplicationChoice>& availableApplications() const { return applications_; }
   const QList<ExternalVolumeChoice>& externalVolumes() const { return volumes_; }
 

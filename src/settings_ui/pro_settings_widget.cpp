@@ -1,6 +1,10 @@
 #include "settings_ui/pro_settings_widget.h"
 
+#include "launcher/pro_settings_store.h"
+#include "settings_ui/action_library_pane.h"
 #include "settings_ui/general_pane.h"
+#include "settings_ui/launcher_pane.h"
+#include "settings_ui/new_action_wizard_dialog.h"
 #include "settings_ui/settings_card.h"
 #include "view/symbol_table.h"
 
@@ -279,12 +283,10 @@ QWidget* ProSettingsWidget::buildContentPanel() {
   generalPane_->setAutoFillBackground(false);
   scroll->setWidget(generalPane_);
   sections_->addWidget(scroll);
-  // The Launcher and Action Library panes join here; until then their containers stay empty.
-  for (SettingsSection section : {SettingsSection::launcher, SettingsSection::actionLibrary}) {
-    auto* container = new QWidget(sections_);
-    container->setObjectName(QStringLiteral("pane-") + rawValue(section));
-    sections_->addWidget(container);
-  }
+  launcherPane_ = new LauncherPane(*view_, sections_);
+  sections_->addWidget(launcherPane_);
+  actionLibraryPane_ = new ActionLibraryPane(*view_, sections_);
+  sections_->addWidget(actionLibraryPane_);
   stack->addWidget(sections_, 1);
   return panel;
 }
@@ -292,12 +294,31 @@ QWidget* ProSettingsWidget::buildContentPanel() {
 void ProSettingsWidget::refresh() {
   for (SectionButton* button : sectionButtons_) button->setSelected(button->section() == view_->selectedSection());
   sections_->setCurrentIndex(static_cast<int>(view_->selectedSection()));
-  generalPane_->refresh();
+  // Only the shown pane follows every change; the others catch up when they are shown.
+  switch (view_->selectedSection()) {
+    case SettingsSection::general: generalPane_->refresh(); break;
+    case SettingsSection::launcher: launcherPane_->refresh(); break;
+    case SettingsSection::actionLibrary: actionLibraryPane_->refresh(); break;
+  }
   const QString error = view_->storeErrorMessage();
   errorLabel_->setText(error);
   errorNotice_->setVisible(!error.isEmpty());
+  if (view_->isShowingNewActionWizard() && !wizard_) presentNewActionWizard();
   if (view_->isShowingScreenRecordingRevokeAlert() && !reviewAlert_) presentReviewAlert();
   if (!view_->isShowingScreenRecordingRevokeAlert() && reviewAlert_) reviewAlert_->done(QMessageBox::Cancel);
+}
+
+void ProSettingsWidget::presentNewActionWizard() {
+  ProSettingsView& view = *view_;
+  wizard_ = new NewActionWizardDialog(view.store().availableApplications(),
+                                      [&view](const LauncherAction& action) { view.addCreatedAction(action); },
+                                      view.fileRoots(), this);
+  wizard_->setWindowModality(Qt::WindowModal);
+  connect(wizard_, &QDialog::finished, this, [this] {
+    std::exchange(wizard_, nullptr)->deleteLater();
+    view_->setShowingNewActionWizard(false);
+  });
+  wizard_->open();
 }
 
 void ProSettingsWidget::presentReviewAlert() {

@@ -14,7 +14,10 @@ class QStackedWidget;
 
 namespace quorvix {
 
+class ActionLibraryPane;
 class GeneralPane;
+class LauncherPane;
+class NewActionWizardDialog;
 class SectionButton;
 class SettingsLabel;
 
@@ -35,12 +38,16 @@ class ProSettingsWidget : public QWidget {
   QWidget* buildHeader();
   QWidget* buildContentPanel();
   void presentReviewAlert();
+  void presentNewActionWizard();
 
   std::unique_ptr<ProSettingsView> view_;
   Subscription changes_;
   std::vector<SectionButton*> sectionButtons_;
   QStackedWidget* sections_ = nullptr;
   GeneralPane* generalPane_ = nullptr;
+  LauncherPane* launcherPane_ = nullptr;
+  ActionLibraryPane* actionLibraryPane_ = nullptr;
+  NewActionWizardDialog* wizard_ = nullptr;
   SettingsLabel* errorLabel_ = nullptr;
   QWidget* errorNotice_ = nullptr;
   QMessageBox* reviewAlert_ = nullptr;

@@ -3,7 +3,9 @@
 #include "settings_ui/picker_option.h"
 #include "view/symbol_table.h"
 
+#include <QAbstractScrollArea>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -255,6 +257,15 @@ void setPickerOptions(QComboBox* box, const QList<PickerOption>& options, const 
     for (const PickerOption& o : options) box->addItem(o.title, o.identifier);
   }
   box->setCurrentIndex(indexOfPickerOption(options, current));
+}
+
+void relayoutEnclosingScrollArea(QWidget* content) {
+  for (QWidget* w = content; w; w = w->parentWidget()) {
+    if (auto* scroll = qobject_cast<QAbstractScrollArea*>(w)) {
+      QCoreApplication::postEvent(scroll, new QEvent(QEvent::LayoutRequest));
+      return;
+    }
+  }
 }
 
 void paintColumnPanel(QPainter& painter, const QRectF& rect, const QPalette& palette) {

@@ -122,6 +122,10 @@ class SegmentedControl : public QWidget {
 // when no option carries it), without emitting; the titles are shown unchanged.
 void setPickerOptions(QComboBox* box, const QList<PickerOption>& options, const QString& current);
 
+// A scroll area that resizes its content only on its own layout request: after the content's rows
+// change, ask it again.
+void relayoutEnclosingScrollArea(QWidget* content);
+
 // The card and column panel surface: a gradient from the control background (top leading) to the window
 // background at 0.94 (bottom trailing), stroked white at 0.08, corner radius 14.
 void paintColumnPanel(QPainter& painter, const QRectF& rect, const QPalette& palette);

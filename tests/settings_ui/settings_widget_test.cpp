@@ -1,13 +1,20 @@
 // The settings window's widgets on the offscreen platform: sections, pickers, reserved letters, the
 // permission card, the write-error notice, and renders of every card in light and dark.
 #include "settings_ui/general_pane.h"
+#include "settings_ui/launcher_pane.h"
+#include "settings_ui/library_widgets.h"
+#include "settings_ui/slot_action_drag.h"
 #include "settings_ui/pro_settings_widget.h"
 #include "settings_ui/settings_card.h"
 #include "settings_ui/settings_test_support.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -83,6 +90,7 @@ TEST_F(SettingsWidgetTest, OpensAtTheRequestedSectionAndTheBarSwitchesSections) 
   auto* sections = widget->findChild<QStackedWidget*>();
   ASSERT_TRUE(sections);
   EXPECT_EQ(sections->currentWidget()->objectName(), "pane-launcher");
+  EXPECT_TRUE(child("slotList")->isVisible());
   EXPECT_EQ(h.telemetry.sent(), QStringList{"settings.opened"});
   EXPECT_EQ(child<QLabel>("versionLabel")->text(), "Version 1.4.0 (82)");
 
@@ -231,6 +239,95 @@ TEST_F(SettingsWidgetTest, CardsRenderInLightAndDark) {
       const QString name = card->title().toLower().replace(' ', '-');
       EXPECT_TRUE(image.save(dir + "/card-" + name + "-" + suffix + ".png"));
     }
+  }
+}
+
+TEST_F(SettingsWidgetTest, AnActionMadeInTheWizardIsCopiedIntoASlotAndReordered) {
+  open(SettingsSection::actionLibrary);
+  QTest::mouseClick(child("newActionButton"), Qt::LeftButton);
+  auto* wizard = widget->findChild<QDialog*>("newActionWizard");
+  ASSERT_TRUE(wizard);
+  EXPECT_EQ(wizard->findChild<QLineEdit*>("Action Title")->text(), "Safari");
+  wizard->findChild<QAbstractButton*>("createButton")->click();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(h.store().customActionLibraryItems().size(), 1);
+  const LauncherAction created = h.store().customActionLibraryItems()[0];
+  EXPECT_EQ(created.command, LauncherAction::Command::openApplication("com.apple.Safari"));
+  EXPECT_EQ(*widget->view().selectedLibrarySelection(), LibrarySelection::makeCustom(created.id));
+  EXPECT_FALSE(widget->view().isShowingNewActionWizard());
+
+  QTest::mouseClick(child("section-launcher"), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  const auto slotRows = widget->findChildren<QAbstractButton*>("slotRow");
+  ASSERT_GE(slotRows.size(), 3);
+  QTest::mouseClick(slotRows[2], Qt::LeftButton);
+  EXPECT_EQ(widget->view().selectedSlotID(), "3");
+  const qsizetype before = widget->view().draftLaunchers()[2].actions.size();
+
+  QTest::mouseClick(child("addActionButton"), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  auto* popover = widget->findChild<QWidget*>("addActionPopover");
+  ASSERT_TRUE(popover && popover->isVisible());
+  LibraryActionRow* mine = nullptr;
+  for (QWidget* w : popover->findChildren<QWidget*>("libraryActionRow")) {
+    auto* row = static_cast<LibraryActionRow*>(w);
+    if (row->actionID() == created.id) mine = row;
+  }
+  ASSERT_TRUE(mine);
+  QTest::mouseClick(mine, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(popover->isVisible());
+  const QList<LauncherAction> stored = h.store().launcherItems()[2].actions;
+  ASSERT_EQ(stored.size(), before + 1);
+  const QString copyID = stored.last().id;
+  EXPECT_TRUE(copyID.startsWith("3-"));
+  EXPECT_EQ(stored.last().title, "Safari");
+
+  // Drag the copy onto the first row: what a drag start records, then the rows' own drag events.
+  auto* pane = static_cast<LauncherPane*>(child("pane-launcher"));
+  widget->view().beginSlotActionDrag(copyID);
+  QWidget* firstRow = widget->findChild<QWidget*>("slotActionList")->layout()->itemAt(0)->widget();
+  QMimeData outside;
+  outside.setText(copyID);
+  QDragEnterEvent foreign(QPoint(5, 5), Qt::MoveAction, &outside, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(firstRow, &foreign);
+  EXPECT_FALSE(foreign.isAccepted()) << "plain text from elsewhere is ignored";
+  EXPECT_EQ(h.store().launcherItems()[2].actions.last().id, copyID);
+
+  std::unique_ptr<QMimeData> own(makeSlotActionMimeData(pane->dragSource(), copyID));
+  QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, own.get(), Qt::LeftButton, {});
+  QCoreApplication::sendEvent(firstRow, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(5, 5), Qt::MoveAction, own.get(), Qt::LeftButton, {});
+  QCoreApplication::sendEvent(firstRow, &drop);
+  EXPECT_FALSE(widget->view().draggedSlotActionID());
+  const QList<LauncherAction> reordered = h.store().launcherItems()[2].actions;
+  EXPECT_EQ(reordered.first().id, copyID);
+  EXPECT_EQ(reordered.first().shortcut, "a");
+  EXPECT_EQ(reordered.last().shortcut, QString(QChar(char16_t(97 + std::min<qsizetype>(before, 25)))));
+}
+
+TEST_F(SettingsWidgetTest, LauncherAndActionLibraryRenderInLightAndDark) {
+  ASSERT_TRUE(h.store().setCustomActionLibraryItems(
+      {test::openApplicationAction("library-1", "a", "com.apple.Notes", "Notes")}));
+  open(SettingsSection::launcher);
+  const QString dir = QStringLiteral(QUORVIX_TEST_OUTPUT_DIR "/settings_ui");
+  ASSERT_TRUE(QDir().mkpath(dir));
+  for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+    const QString suffix = scheme == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
+    widget->setPalette(settingsPalette(scheme));
+    for (SettingsSection section : {SettingsSection::launcher, SettingsSection::actionLibrary}) {
+      widget->view().selectSection(section);
+      QCoreApplication::processEvents();
+      const QImage image = widget->grab().toImage();
+      EXPECT_EQ(image.size(), QSize(1160, 790));
+      EXPECT_TRUE(image.save(dir + "/section-" + rawValue(section) + "-" + suffix + ".png"));
+    }
+    widget->view().setSelectedLibrarySelection(LibrarySelection::makeCustom("library-1"));
+    widget->view().selectSection(SettingsSection::actionLibrary);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(widget->grab().toImage().save(dir + "/section-actionLibrary-editor-" + suffix + ".png"));
+    widget->view().setSelectedLibrarySelection(std::nullopt);
   }
 }
 
