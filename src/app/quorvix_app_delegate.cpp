@@ -253,9 +253,12 @@ void QuorvixAppDelegate::runThemeScreenshotExport(const QString& directory) {
 }
 
 void QuorvixAppDelegate::openSettingsWindow(SettingsSection section) {
+  const std::optional<QImage> appIcon =
+      platform_.icons ? platform_.icons->bundleImage(QStringLiteral("AppIcon")) : std::nullopt;
   QWidget* window = settingsWindowManager_->show(
       {*settingsStore_, *permissionService(), *telemetryService(), platform_.workspace, platform_.executor,
-       QUrl(QStringLiteral(QUORVIX_PRIVACY_POLICY_URL)), infoDictionary(platform_.telemetry.bundle), QImage()},
+       QUrl(QStringLiteral(QUORVIX_PRIVACY_POLICY_URL)), infoDictionary(platform_.telemetry.bundle),
+       appIcon.value_or(QImage()), platform_.icons, platform_.fileRoots},
       section);
   if (window->isMinimized()) window->showNormal();
   window->resize(SettingsWindowManager::kContentSize);

@@ -248,6 +248,9 @@ TEST_F(SettingsWidgetTest, AnActionMadeInTheWizardIsCopiedIntoASlotAndReordered)
   auto* wizard = widget->findChild<QDialog*>("newActionWizard");
   ASSERT_TRUE(wizard);
   EXPECT_EQ(wizard->findChild<QLineEdit*>("Action Title")->text(), "Safari");
+  const QString dir = QStringLiteral(QUORVIX_TEST_OUTPUT_DIR "/settings_ui");
+  ASSERT_TRUE(QDir().mkpath(dir));
+  EXPECT_TRUE(wizard->grab().toImage().save(dir + "/new-action-wizard-light.png"));
   wizard->findChild<QAbstractButton*>("createButton")->click();
   QCoreApplication::processEvents();
   ASSERT_EQ(h.store().customActionLibraryItems().size(), 1);
@@ -268,6 +271,7 @@ TEST_F(SettingsWidgetTest, AnActionMadeInTheWizardIsCopiedIntoASlotAndReordered)
   QCoreApplication::processEvents();
   auto* popover = widget->findChild<QWidget*>("addActionPopover");
   ASSERT_TRUE(popover && popover->isVisible());
+  EXPECT_TRUE(popover->grab().toImage().save(dir + "/add-action-popover-light.png"));
   LibraryActionRow* mine = nullptr;
   for (QWidget* w : popover->findChildren<QWidget*>("libraryActionRow")) {
     auto* row = static_cast<LibraryActionRow*>(w);
