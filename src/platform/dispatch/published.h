@@ -124,22 +124,25 @@ Subscription Published<T>::subscribeToChanges(Handler handler) {
   return subscribe(changesAfterCurrent<T>(std::move(handler)));
 }
 
+namespace detail {
+template <class Owner, class Fn>
+std::function<void()> callWhileOwnerLives(const std::weak_ptr<Owner>& owner, Fn fn) {
+  return [owner, fn = std::move(fn)] {
+    if (const std::shared_ptr<Owner> alive = owner.lock()) fn(*alive);
+  };
+}
+}  // namespace detail
+
 // Posts fn(owner) to the main queue, unless the owner is gone now or by the time the post runs.
 template <class Owner, class Fn>
 void postToOwner(Executor& executor, const std::weak_ptr<Owner>& owner, Fn fn) {
-  if (owner.expired()) return;
-  executor.post([owner, fn = std::move(fn)] {
-    if (const std::shared_ptr<Owner> alive = owner.lock()) fn(*alive);
-  });
+  if (!owner.expired()) executor.post(detail::callWhileOwnerLives(owner, std::move(fn)));
 }
 
 // The same after `delay`.
 template <class Owner, class Fn>
 void postToOwnerAfter(Executor& executor, Duration delay, const std::weak_ptr<Owner>& owner, Fn fn) {
-  if (owner.expired()) return;
-  executor.postAfter(delay, [owner, fn = std::move(fn)] {
-    if (const std::shared_ptr<Owner> alive = owner.lock()) fn(*alive);
-  });
+  if (!owner.expired()) executor.postAfter(delay, detail::callWhileOwnerLives(owner, std::move(fn)));
 }
 
 }  // namespace quorvix
