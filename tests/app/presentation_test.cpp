@@ -116,12 +116,12 @@ TEST_F(PresentationTest, AfterACloseThePolicyReturnsToAccessoryOnlyWithoutOtherV
   } cases[] = {{"another ordinary window still visible", true, false}, {"the last ordinary window closed", false, true}};
   for (const auto& c : cases) {
     other->visible = c.otherVisible;
-    application.windows_ = {panel(), other};
+    application.setWindows({panel(), other});
     log.clear();
     delegate->handleWindowWillClose(other);
     EXPECT_TRUE(log.isEmpty()) << c.name << ": the check waits for the next main turn";
     settle();
-    EXPECT_EQ(log.contains(QStringLiteral("policy accessory")), c.restores) << c.name;
+    EXPECT_EQ(log.contains(QStringLiteral("activationPolicy accessory")), c.restores) << c.name;
   }
 }
 

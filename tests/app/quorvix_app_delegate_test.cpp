@@ -35,28 +35,28 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ModeCase{"Normal",
                  {"--env-prod"},
-                 {"tabbing off", "policy accessory",
+                 {"automaticWindowTabbing false", "activationPolicy accessory",
                   // telemetry: configured on first use, then the launch signal
                   "analytics initialize", "signal app.launch",
                   // the panel, its appearance (set, then the subscription's current value), its content
                   "panel 1160x600", "appearance NSAppearanceNameDarkAqua", "appearance NSAppearanceNameDarkAqua",
                   "content", "window orderFrontRegardless", "window orderOut",
                   // the hot key, the policy again, the model's start and the hide
-                  "hotkey handler", "hotkey register", "policy accessory", "updater start", "key monitor",
+                  "hotkey handler", "hotkey register", "activationPolicy accessory", "updater start", "key monitor",
                   "window orderOut"},
                  true,
                  false},
         ModeCase{"MockLab",
                  {"--env-prod", "--mock-scenario-lab"},
-                 {"tabbing off", "policy accessory", "analytics initialize", "signal app.launch", "panel 1160x600",
-                  "content", "window orderFrontRegardless", "window orderOut", "policy accessory",
+                 {"automaticWindowTabbing false", "activationPolicy accessory", "analytics initialize", "signal app.launch", "panel 1160x600",
+                  "content", "window orderFrontRegardless", "window orderOut", "activationPolicy accessory",
                   // the lab's own key monitor; shown at launch, the key window asserted once more next turn
                   "key monitor", "window makeKeyAndOrderFront", "window makeKeyAndOrderFront"},
                  false,
                  true},
         ModeCase{"ExportTakesPrecedenceOverTheLab",
                  {"--env-prod", "--mock-scenario-lab", "--export-theme-screenshots"},
-                 {"tabbing off", "policy accessory"},
+                 {"automaticWindowTabbing false", "activationPolicy accessory"},
                  false,
                  false,
                  false}),

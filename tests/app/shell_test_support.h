@@ -6,6 +6,7 @@
 #include "platform/defaults/in_memory_user_defaults.h"
 #include "platform/dispatch/manual_executor.h"
 #include "platform/sim/sim_accessibility.h"
+#include "platform/sim/sim_application_object.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_event_poster.h"
 #include "platform/sim/sim_hot_key.h"
@@ -35,27 +36,6 @@ inline void PrintTo(const QStringList& texts, std::ostream* out) {
 }
 
 namespace quorvix::test {
-
-class RecordingApplicationObject final : public ApplicationObject {
- public:
-  explicit RecordingApplicationObject(QStringList& log) : log_(log) {}
-  void setActivationPolicy(ActivationPolicy policy) override {
-    policy_ = policy;
-    log_.append(policy == ActivationPolicy::accessory ? QStringLiteral("policy accessory") : QStringLiteral("policy other"));
-  }
-  ActivationPolicy activationPolicy() const override { return policy_; }
-  void setAllowsAutomaticWindowTabbing(bool allows) override {
-    log_.append(allows ? QStringLiteral("tabbing on") : QStringLiteral("tabbing off"));
-  }
-  std::vector<std::shared_ptr<PanelWindow>> windows() const override { return windows_; }
-  void terminate() override { log_.append(QStringLiteral("terminate")); }
-
-  std::vector<std::shared_ptr<PanelWindow>> windows_;
-  ActivationPolicy policy_ = ActivationPolicy::regular;
-
- private:
-  QStringList& log_;
-};
 
 class RecordingPanelHosting final : public SwitcherPanelHosting {
  public:
@@ -155,7 +135,6 @@ class ShellTest : public ::testing::Test {
         volumes(desktop),
         eventPoster(exec),
         capture(desktop),
-        application(log),
         hosting(panels, log),
         hotKeys(log),
         keys(log),
@@ -167,6 +146,7 @@ class ShellTest : public ::testing::Test {
     panels.screenList = {Screen{QRectF(0, 0, 1920, 1080), QRectF(0, 25, 1920, 1055)},
                          Screen{QRectF(1920, 0, 1600, 900), QRectF(1920, 25, 1600, 875)}};
     panels.mainScreenValue = panels.screenList.front();
+    application.setCallObserver([this](const QString& call) { log.append(call); });
     panels.onCall = [this](const std::string& call) {
       if (call == "orderOut" || call == "makeKeyAndOrderFront" || call == "orderFrontRegardless")
         log.append(QStringLiteral("window ") + QString::fromStdString(call));
@@ -256,7 +236,7 @@ class ShellTest : public ::testing::Test {
   sim::SimEventPoster eventPoster;
   sim::SimScreenCapture capture;
   FakePanelApplication panels;
-  RecordingApplicationObject application;
+  sim::SimApplicationObject application;
   RecordingPanelHosting hosting;
   RecordingHotKeys hotKeys;
   RecordingKeyMonitor keys;

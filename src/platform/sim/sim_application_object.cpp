@@ -11,19 +11,24 @@ QString activationPolicyName(ActivationPolicy policy) {
   return QStringLiteral("unknown");
 }
 
+void SimApplicationObject::record(QString call) {
+  calls_.append(call);
+  if (onCall_) onCall_(call);
+}
+
 void SimApplicationObject::setActivationPolicy(ActivationPolicy policy) {
   policy_ = policy;
-  calls_.append(QStringLiteral("activationPolicy ") + activationPolicyName(policy));
+  record(QStringLiteral("activationPolicy ") + activationPolicyName(policy));
 }
 
 void SimApplicationObject::setAllowsAutomaticWindowTabbing(bool allows) {
   tabbing_ = allows;
-  calls_.append(QStringLiteral("automaticWindowTabbing ") + QLatin1String(allows ? "true" : "false"));
+  record(QStringLiteral("automaticWindowTabbing ") + QLatin1String(allows ? "true" : "false"));
 }
 
 void SimApplicationObject::terminate() {
   ++terminateRequests_;
-  calls_.append(QStringLiteral("terminate"));
+  record(QStringLiteral("terminate"));
   if (onTerminate_) onTerminate_();
 }
 

@@ -21,6 +21,8 @@ class SimApplicationObject final : public ApplicationObject {
 
   void setWindows(std::vector<std::shared_ptr<PanelWindow>> windows) { windows_ = std::move(windows); }
   void setTerminationHandler(std::function<void()> handler) { onTerminate_ = std::move(handler); }
+  // Told each call as it is recorded (tests that keep one log of several fakes).
+  void setCallObserver(std::function<void(const QString&)> observer) { onCall_ = std::move(observer); }
 
   // "activationPolicy accessory", "automaticWindowTabbing false", "terminate", in call order.
   const QStringList& calls() const { return calls_; }
@@ -33,7 +35,10 @@ class SimApplicationObject final : public ApplicationObject {
   int terminateRequests_ = 0;
   std::vector<std::shared_ptr<PanelWindow>> windows_;
   std::function<void()> onTerminate_;
+  std::function<void(const QString&)> onCall_;
   QStringList calls_;
+
+  void record(QString call);
 };
 
 // "regular", "accessory", "prohibited".
