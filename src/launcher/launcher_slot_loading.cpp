@@ -32,10 +32,6 @@ bool hasActionWithID(const LauncherItem& item, const QString& id) {
                      [&id](const LauncherAction& a) { return a.id == id; });
 }
 
-QString letterForPosition(qsizetype position) {
-  return QString(QLatin1Char(static_cast<char>('a' + std::min<qsizetype>(position, 25))));
-}
-
 // Keeps bytes that are about to read as defaults, so the next save cannot destroy them unseen. Every
 // distinct undecodable value is kept: the key holds a list of them, and whatever it held before stays in it.
 void keepUnreadableCopy(UserDefaults& defaults, const QString& key, const QByteArray& bytes,
@@ -235,6 +231,10 @@ QList<LauncherItem> normalizeLauncherItems(const QList<LauncherItem>& items) {
   QList<LauncherItem> out = items;
   for (LauncherItem& item : out) item.actions = normalizeActionShortcuts(item.actions);
   return out;
+}
+
+QString letterForPosition(qsizetype position) {
+  return QString(QLatin1Char(static_cast<char>('a' + std::min<qsizetype>(position, 25))));
 }
 
 QList<LauncherAction> normalizeActionShortcuts(const QList<LauncherAction>& actions) {

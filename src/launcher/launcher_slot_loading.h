@@ -45,7 +45,9 @@ QList<LauncherItem> migrateDefaultBrowserAction(const QList<LauncherItem>& items
 QList<LauncherItem> addMissingDefaultActions(const QList<LauncherItem>& items);
 QList<LauncherItem> normalizeLauncherItems(const QList<LauncherItem>& items);
 
-// Letters by position ("a" to "y", "z" from position 25 on) and symbols from the commands.
+// The letter of the action at `position` (from 0): "a" to "y", then "z" from position 25 on.
+QString letterForPosition(qsizetype position);
+// Letters by position and symbols from the commands.
 QList<LauncherAction> normalizeActionShortcuts(const QList<LauncherAction>& actions);
 
 // Every action id is one of the built-in slot's action ids or the slot id + "-custom".

@@ -95,19 +95,10 @@ ActionLibraryPane::ActionLibraryPane(ProSettingsView& view, QWidget* parent) : P
   connect(search_, &QLineEdit::textEdited, this, [this](const QString& t) { view_.setLibrarySearchText(t); });
   list->addWidget(search_);
   auto* content = new QWidget;
-  content->setAutoFillBackground(false);
   lists_ = new QVBoxLayout(content);
   lists_->setContentsMargins(0, 0, 6, 0);
   lists_->setSpacing(14);
-  lists_->setSizeConstraint(QLayout::SetMinimumSize);
-  auto* scroll = new QScrollArea(listColumn);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setAutoFillBackground(false);
-  scroll->viewport()->setAutoFillBackground(false);
-  scroll->setWidget(content);
-  list->addWidget(scroll, 1);
+  list->addWidget(makeTransparentScrollArea(content, listColumn), 1);
   row->addWidget(listColumn, 0);
 
   auto* detail = new ColumnPanel(this);

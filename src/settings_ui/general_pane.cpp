@@ -31,10 +31,7 @@ SettingsLabel* explanation(const QString& text, QWidget* parent) {
 }
 
 QComboBox* picker(const QString& name, QWidget* parent) {
-  auto* box = new QComboBox(parent);
-  box->setObjectName(name);
-  box->setAccessibleName(name);
-  box->setFont(bodyFont());
+  QComboBox* box = makeNamedPicker(name, parent);
   box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   return box;
 }

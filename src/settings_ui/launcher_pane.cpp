@@ -24,70 +24,16 @@ namespace quorvix {
 
 namespace {
 
-QScrollArea* transparentScroll(QWidget* content, QWidget* parent) {
-  auto* scroll = new QScrollArea(parent);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setAutoFillBackground(false);
-  scroll->viewport()->setAutoFillBackground(false);
-  content->setAutoFillBackground(false);
-  if (content->layout()) content->layout()->setSizeConstraint(QLayout::SetMinimumSize);
-  scroll->setWidget(content);
-  return scroll;
-}
-
-// One slot in the list: glyph, "digit title" and the action count; a plain button.
-class SlotRow : public QAbstractButton {
+// One slot in the list: glyph, "digit title" and the action count.
+class SlotRow : public GlyphTextRow {
  public:
-  SlotRow(const IconProviding* icons, QWidget* parent) : QAbstractButton(parent) {
+  SlotRow(const IconProviding* icons, QWidget* parent) : GlyphTextRow(icons, {16, 7, 1, 10}, parent) {
     setObjectName(QStringLiteral("slotRow"));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 7, 10, 7);
-    row->setSpacing(10);
-    glyph_ = new LauncherGlyphView(icons, 16, this);
-    row->addWidget(glyph_, 0, Qt::AlignVCenter);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(1);
-    title_ = new SettingsLabel(QString(), subheadlineFont(FontWeight::medium), SemanticColor::primary, 1.0, false, this);
-    count_ = new SettingsLabel(QString(), captionFont(), SemanticColor::secondary, 1.0, false, this);
-    for (QLabel* label : {static_cast<QLabel*>(title_), static_cast<QLabel*>(count_)}) {
-      label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-      label->setAttribute(Qt::WA_TransparentForMouseEvents);
-      texts->addWidget(label);
-    }
-    glyph_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    row->addLayout(texts, 1);
   }
   void show(const LauncherItem& slot, bool selected) {
-    id = slot.id;
-    selected_ = selected;
-    glyph_->setGlyph(slot.systemImage, slot.iconBundleIdentifier, std::nullopt);
-    title_->setText(slot.shortcut + u' ' + slot.title);
-    count_->setText(QString::number(slot.actions.size()) + QStringLiteral(" actions"));
-    update();
+    setContent(slot.systemImage, slot.iconBundleIdentifier, std::nullopt, slot.shortcut + u' ' + slot.title,
+               QString::number(slot.actions.size()) + QStringLiteral(" actions"), selected);
   }
-  QSize sizeHint() const override { return {200, layout()->sizeHint().height()}; }
-  QString id;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(selected_ ? semanticColor(palette(), SemanticColor::accent, 0.15)
-                         : semanticColor(palette(), SemanticColor::windowBackground));
-    p.setPen(QPen(selected_ ? semanticColor(palette(), SemanticColor::accent, 0.28)
-                            : semanticColor(palette(), SemanticColor::separator),
-                  1));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-  }
-
- private:
-  LauncherGlyphView* glyph_;
-  SettingsLabel* title_;
-  SettingsLabel* count_;
-  bool selected_ = false;
 };
 
 }  // namespace
@@ -225,7 +171,7 @@ class AddActionPopover : public QFrame {
     lists_ = new QVBoxLayout(content);
     lists_->setContentsMargins(0, 2, 0, 2);
     lists_->setSpacing(14);
-    stack->addWidget(transparentScroll(content, this), 1);
+    stack->addWidget(makeTransparentScrollArea(content, this), 1);
   }
 
   void refresh() {
@@ -338,7 +284,7 @@ LauncherPane::LauncherPane(ProSettingsView& view, QWidget* parent)
   actionList_->setContentsMargins(0, 2, 0, 2);
   actionList_->setSpacing(10);
   actionList_->addStretch();
-  stack->addWidget(transparentScroll(actions, editor_), 1);
+  stack->addWidget(makeTransparentScrollArea(actions, editor_), 1);
   stack->addWidget(new SettingsLabel(QStringLiteral("Use Action Library for creating and editing reusable actions."),
                                      captionFont(), SemanticColor::secondary, 1.0, false, editor_));
   editorPanel->contentLayout()->addWidget(editor_, 1);

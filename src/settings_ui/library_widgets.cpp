@@ -50,42 +50,42 @@ void LauncherGlyphView::paintEvent(QPaintEvent*) {
   p.drawText(rect(), Qt::AlignCenter, QString::fromUcs4(&*cp, 1));
 }
 
-LibraryActionRow::LibraryActionRow(const IconProviding* icons, const FileRoots& roots, QWidget* parent)
-    : QAbstractButton(parent), roots_(roots) {
-  setObjectName(QStringLiteral("libraryActionRow"));
+GlyphTextRow::GlyphTextRow(const IconProviding* icons, Metrics metrics, QWidget* parent)
+    : QAbstractButton(parent), metrics_(metrics) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(10, 8, 10, 8);
+  row->setContentsMargins(10, metrics.verticalPadding, 10, metrics.verticalPadding);
   row->setSpacing(10);
-  glyph_ = new LauncherGlyphView(icons, 18, this);
+  glyph_ = new LauncherGlyphView(icons, metrics.glyphSize, this);
+  glyph_->setAttribute(Qt::WA_TransparentForMouseEvents);
   row->addWidget(glyph_, 0, Qt::AlignVCenter);
   auto* texts = new QVBoxLayout;
-  texts->setSpacing(2);
+  texts->setSpacing(metrics.textSpacing);
   title_ = new SettingsLabel(QString(), subheadlineFont(FontWeight::medium), SemanticColor::primary, 1.0, false, this);
-  subtitle_ = new SettingsLabel(QString(), captionFont(), SemanticColor::secondary, 1.0, false, this);
-  for (QLabel* label : {static_cast<QLabel*>(title_), static_cast<QLabel*>(subtitle_)}) {
+  caption_ = new SettingsLabel(QString(), captionFont(), SemanticColor::secondary, 1.0, false, this);
+  for (QLabel* label : {static_cast<QLabel*>(title_), static_cast<QLabel*>(caption_)}) {
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(label);
   }
-  glyph_->setAttribute(Qt::WA_TransparentForMouseEvents);
   row->addLayout(texts, 1);
 }
 
-void LibraryActionRow::setAction(const LauncherAction& action, bool isSelected) {
-  id_ = action.id;
-  selected_ = isSelected;
-  glyph_->setGlyph(action.systemImage, action.iconBundleIdentifier(), action.iconPath(roots_));
-  title_->setText(action.title);
-  subtitle_->setText(action.subtitle);
-  // One line each: the height never depends on the width, so the list can scroll instead of squeezing.
+void GlyphTextRow::setContent(const QString& systemImage, const std::optional<QString>& bundleIdentifier,
+                              const std::optional<QString>& iconPath, const QString& title, const QString& caption,
+                              bool selected) {
+  selected_ = selected;
+  glyph_->setGlyph(systemImage, bundleIdentifier, iconPath);
+  title_->setText(title);
+  caption_->setText(caption);
+  // One line each: the height never depends on the width, so a list scrolls instead of squeezing.
   setFixedHeight(layout()->sizeHint().height());
   update();
 }
 
-QSize LibraryActionRow::sizeHint() const { return {200, layout()->sizeHint().height()}; }
+QSize GlyphTextRow::sizeHint() const { return {200, layout()->sizeHint().height()}; }
 
-void LibraryActionRow::paintEvent(QPaintEvent*) {
+void GlyphTextRow::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setBrush(selected_ ? semanticColor(palette(), SemanticColor::accent, 0.15)
@@ -93,19 +93,21 @@ void LibraryActionRow::paintEvent(QPaintEvent*) {
   p.setPen(QPen(selected_ ? semanticColor(palette(), SemanticColor::accent, 0.28)
                           : semanticColor(palette(), SemanticColor::separator),
                 1));
-  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), metrics_.cornerRadius, metrics_.cornerRadius);
+}
+
+LibraryActionRow::LibraryActionRow(const IconProviding* icons, const FileRoots& roots, QWidget* parent)
+    : GlyphTextRow(icons, {18, 8, 2, 8}, parent), roots_(roots) {
+  setObjectName(QStringLiteral("libraryActionRow"));
+}
+
+void LibraryActionRow::setAction(const LauncherAction& action, bool isSelected) {
+  id_ = action.id;
+  setContent(action.systemImage, action.iconBundleIdentifier(), action.iconPath(roots_), action.title, action.subtitle,
+             isSelected);
 }
 
 namespace {
-
-QComboBox* namedPicker(const QString& name, QWidget* parent, int width = 0) {
-  auto* box = new QComboBox(parent);
-  box->setObjectName(name);
-  box->setAccessibleName(name);
-  box->setFont(bodyFont());
-  if (width > 0) box->setFixedWidth(width);
-  return box;
-}
 
 QLineEdit* field(const QString& placeholder, QWidget* parent) {
   auto* edit = new QLineEdit(parent);
@@ -121,12 +123,6 @@ void setTextKeepingCursor(QLineEdit* edit, const QString& text) {
   edit->setText(text);
 }
 
-QList<PickerOption> applicationOptions(const QList<InstalledApplicationChoice>& apps) {
-  QList<PickerOption> options;
-  for (const InstalledApplicationChoice& app : apps) options.push_back({app.bundleIdentifier, app.displayName});
-  return options;
-}
-
 }  // namespace
 
 LauncherActionEditorWidget::LauncherActionEditorWidget(QWidget* parent) : QWidget(parent) {
@@ -137,7 +133,7 @@ LauncherActionEditorWidget::LauncherActionEditorWidget(QWidget* parent) : QWidge
   auto* first = new QHBoxLayout;
   first->setSpacing(12);
   title_ = field(QStringLiteral("Action Title"), this);
-  kind_ = namedPicker(QStringLiteral("Action Type"), this, 190);
+  kind_ = makeNamedPicker(QStringLiteral("Action Type"), this, 190);
   first->addWidget(title_, 1);
   first->addWidget(kind_);
   stack->addLayout(first);
@@ -147,7 +143,7 @@ LauncherActionEditorWidget::LauncherActionEditorWidget(QWidget* parent) : QWidge
   appRow_ = new QWidget(this);
   auto* appLayout = new QHBoxLayout(appRow_);
   appLayout->setContentsMargins(0, 0, 0, 0);
-  application_ = namedPicker(QStringLiteral("Application"), appRow_);
+  application_ = makeNamedPicker(QStringLiteral("Application"), appRow_);
   application_->setObjectName(QStringLiteral("editorApplication"));
   appLayout->addWidget(application_);
   appLayout->addStretch();
@@ -159,7 +155,7 @@ LauncherActionEditorWidget::LauncherActionEditorWidget(QWidget* parent) : QWidge
   targetLayout->setSpacing(10);
   auto* typeRow = new QHBoxLayout;
   typeRow->setSpacing(12);
-  targetType_ = namedPicker(QStringLiteral("Target Type"), targetRows_, 150);
+  targetType_ = makeNamedPicker(QStringLiteral("Target Type"), targetRows_, 150);
   for (EditorTargetType t : {EditorTargetType::folder, EditorTargetType::file, EditorTargetType::url})
     targetType_->addItem(label(t), rawValue(t));
   targetValue_ = field(QStringLiteral("Target"), targetRows_);
@@ -168,8 +164,8 @@ LauncherActionEditorWidget::LauncherActionEditorWidget(QWidget* parent) : QWidge
   targetLayout->addLayout(typeRow);
   auto* destinationRow = new QHBoxLayout;
   destinationRow->setSpacing(12);
-  destination_ = namedPicker(QStringLiteral("Open With"), targetRows_, 180);
-  specificApplication_ = namedPicker(QStringLiteral("Specific Application"), targetRows_);
+  destination_ = makeNamedPicker(QStringLiteral("Open With"), targetRows_, 180);
+  specificApplication_ = makeNamedPicker(QStringLiteral("Specific Application"), targetRows_);
   destinationRow->addWidget(destination_, 0, Qt::AlignTop);
   destinationRow->addWidget(specificApplication_, 0, Qt::AlignTop);
   destinationRow->addStretch();
@@ -179,7 +175,7 @@ LauncherActionEditorWidget::LauncherActionEditorWidget(QWidget* parent) : QWidge
   diskRow_ = new QWidget(this);
   auto* diskLayout = new QHBoxLayout(diskRow_);
   diskLayout->setContentsMargins(0, 0, 0, 0);
-  disk_ = namedPicker(QStringLiteral("External Disk"), diskRow_);
+  disk_ = makeNamedPicker(QStringLiteral("External Disk"), diskRow_);
   diskLayout->addWidget(disk_);
   diskLayout->addStretch();
   stack->addWidget(diskRow_);
@@ -236,7 +232,7 @@ void LauncherActionEditorWidget::refresh() {
   appRow_->setVisible(kind == LauncherActionKind::openApp);
   targetRows_->setVisible(kind == LauncherActionKind::openTarget);
   diskRow_->setVisible(kind == LauncherActionKind::ejectExternalDisk);
-  const QList<PickerOption> apps = applicationOptions(form_->availableApplications());
+  const QList<PickerOption> apps = applicationPickerOptions(form_->availableApplications());
   setPickerOptions(application_, apps, application);
   setPickerOptions(specificApplication_, apps, application);
   specificApplication_->setVisible(destination == EditorDestinationOption::specificApp);

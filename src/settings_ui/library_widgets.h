@@ -40,24 +40,42 @@ class LauncherGlyphView : public QWidget {
   std::optional<QImage> image_;
 };
 
-// One library action: glyph, title and subtitle on one line each; highlighted when selected.
-class LibraryActionRow : public QAbstractButton {
+// A plain button over a rounded row: a glyph, then a title and a caption on one line each; accent-tinted
+// when selected.
+class GlyphTextRow : public QAbstractButton {
  public:
-  LibraryActionRow(const IconProviding* icons, const FileRoots& roots, QWidget* parent = nullptr);
-  void setAction(const LauncherAction& action, bool isSelected);
-  const QString& actionID() const { return id_; }
+  struct Metrics {
+    int glyphSize;
+    int verticalPadding;
+    int textSpacing;
+    qreal cornerRadius;
+  };
+  GlyphTextRow(const IconProviding* icons, Metrics metrics, QWidget* parent);
+  void setContent(const QString& systemImage, const std::optional<QString>& bundleIdentifier,
+                  const std::optional<QString>& iconPath, const QString& title, const QString& caption, bool selected);
   QSize sizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent*) override;
 
  private:
-  FileRoots roots_;
+  Metrics metrics_;
   LauncherGlyphView* glyph_;
   SettingsLabel* title_;
-  SettingsLabel* subtitle_;
-  QString id_;
+  SettingsLabel* caption_;
   bool selected_ = false;
+};
+
+// One library action: its glyph, title and subtitle.
+class LibraryActionRow : public GlyphTextRow {
+ public:
+  LibraryActionRow(const IconProviding* icons, const FileRoots& roots, QWidget* parent = nullptr);
+  void setAction(const LauncherAction& action, bool isSelected);
+  const QString& actionID() const { return id_; }
+
+ private:
+  FileRoots roots_;
+  QString id_;
 };
 
 // The controls of the action editor form; every change goes through the form's rules.

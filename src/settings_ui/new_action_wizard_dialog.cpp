@@ -12,24 +12,6 @@
 
 namespace quorvix {
 
-namespace {
-
-QComboBox* namedPicker(const QString& name, QWidget* parent) {
-  auto* box = new QComboBox(parent);
-  box->setObjectName(name);
-  box->setAccessibleName(name);
-  box->setFont(bodyFont());
-  return box;
-}
-
-QList<PickerOption> applicationOptions(const QList<InstalledApplicationChoice>& apps) {
-  QList<PickerOption> options;
-  for (const InstalledApplicationChoice& app : apps) options.push_back({app.bundleIdentifier, app.displayName});
-  return options;
-}
-
-}  // namespace
-
 NewActionWizardDialog::NewActionWizardDialog(QList<InstalledApplicationChoice> availableApplications,
                                              NewLauncherActionWizard::OnCreate onCreate, FileRoots roots,
                                              QWidget* parent)
@@ -64,14 +46,14 @@ NewActionWizardDialog::NewActionWizardDialog(QList<InstalledApplicationChoice> a
   appRow_ = new QWidget(this);
   auto* appLayout = new QFormLayout(appRow_);
   appLayout->setContentsMargins(0, 0, 0, 0);
-  application_ = namedPicker(QStringLiteral("Application"), appRow_);
+  application_ = makeNamedPicker(QStringLiteral("Application"), appRow_);
   application_->setObjectName(QStringLiteral("wizardApplication"));
   appLayout->addRow(QStringLiteral("Application"), application_);
   form->addWidget(appRow_);
   targetRows_ = new QWidget(this);
   auto* targetLayout = new QFormLayout(targetRows_);
   targetLayout->setContentsMargins(0, 0, 0, 0);
-  targetType_ = namedPicker(QStringLiteral("Target Type"), targetRows_);
+  targetType_ = makeNamedPicker(QStringLiteral("Target Type"), targetRows_);
   for (EditorTargetType t : {EditorTargetType::folder, EditorTargetType::file, EditorTargetType::url})
     targetType_->addItem(label(t), rawValue(t));
   targetLayout->addRow(QStringLiteral("Target Type"), targetType_);
@@ -79,9 +61,9 @@ NewActionWizardDialog::NewActionWizardDialog(QList<InstalledApplicationChoice> a
   targetValue_->setObjectName(QStringLiteral("Target"));
   targetValue_->setFont(bodyFont());
   targetLayout->addRow(targetValue_);
-  destination_ = namedPicker(QStringLiteral("Open With"), targetRows_);
+  destination_ = makeNamedPicker(QStringLiteral("Open With"), targetRows_);
   targetLayout->addRow(QStringLiteral("Open With"), destination_);
-  specificApplication_ = namedPicker(QStringLiteral("Specific Application"), targetRows_);
+  specificApplication_ = makeNamedPicker(QStringLiteral("Specific Application"), targetRows_);
   targetLayout->addRow(QStringLiteral("Application"), specificApplication_);
   form->addWidget(targetRows_);
   stack->addLayout(form);
@@ -141,7 +123,7 @@ void NewActionWizardDialog::refresh() {
   }
   appRow_->setVisible(openApp);
   targetRows_->setVisible(!openApp);
-  const QList<PickerOption> apps = applicationOptions(wizard_.availableApplications());
+  const QList<PickerOption> apps = applicationPickerOptions(wizard_.availableApplications());
   setPickerOptions(application_, apps, wizard_.selectedApplicationBundleIdentifier());
   setPickerOptions(specificApplication_, apps, wizard_.selectedSpecificApplicationBundleIdentifier());
   {

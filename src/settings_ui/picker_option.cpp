@@ -2,11 +2,15 @@
 
 namespace quorvix {
 
-QList<PickerOption> defaultApplicationPicker(const QString& emptyTitle,
-                                             const QList<InstalledApplicationChoice>& choices) {
-  QList<PickerOption> options{{QString(), emptyTitle}};
+QList<PickerOption> applicationPickerOptions(const QList<InstalledApplicationChoice>& choices) {
+  QList<PickerOption> options;
   for (const InstalledApplicationChoice& choice : choices) options.push_back({choice.bundleIdentifier, choice.displayName});
   return options;
+}
+
+QList<PickerOption> defaultApplicationPicker(const QString& emptyTitle,
+                                             const QList<InstalledApplicationChoice>& choices) {
+  return QList<PickerOption>{{QString(), emptyTitle}} + applicationPickerOptions(choices);
 }
 
 int indexOfPickerOption(const QList<PickerOption>& options, const QString& identifier) {

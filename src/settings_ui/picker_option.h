@@ -14,6 +14,8 @@ struct PickerOption {
   bool operator==(const PickerOption&) const = default;
 };
 
+// One option per application, in order: its name shown, its bundle identifier as the value.
+QList<PickerOption> applicationPickerOptions(const QList<InstalledApplicationChoice>& choices);
 // The empty choice first (labelled `emptyTitle`, valued ""), then one option per application in order.
 QList<PickerOption> defaultApplicationPicker(const QString& emptyTitle,
                                              const QList<InstalledApplicationChoice>& choices);

@@ -54,7 +54,7 @@ void ProSettingsView::setAddActionSearchText(QString text) {
 namespace {
 
 void letterByPosition(QList<LauncherAction>& actions) {
-  for (qsizetype p = 0; p < actions.size(); ++p) actions[p].shortcut = QString(QChar(char16_t(97 + std::min<qsizetype>(p, 25))));
+  for (qsizetype p = 0; p < actions.size(); ++p) actions[p].shortcut = letterForPosition(p);
 }
 
 }  // namespace

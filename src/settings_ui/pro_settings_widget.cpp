@@ -280,8 +280,8 @@ QWidget* ProSettingsWidget::buildContentPanel() {
   scroll->setAutoFillBackground(false);
   scroll->viewport()->setAutoFillBackground(false);
   generalPane_ = new GeneralPane(*view_);
-  generalPane_->setAutoFillBackground(false);
   scroll->setWidget(generalPane_);
+  generalPane_->setAutoFillBackground(false);
   sections_->addWidget(scroll);
   launcherPane_ = new LauncherPane(*view_, sections_);
   sections_->addWidget(launcherPane_);

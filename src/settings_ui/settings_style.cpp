@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QScrollArea>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -257,6 +259,28 @@ void setPickerOptions(QComboBox* box, const QList<PickerOption>& options, const 
     for (const PickerOption& o : options) box->addItem(o.title, o.identifier);
   }
   box->setCurrentIndex(indexOfPickerOption(options, current));
+}
+
+QScrollArea* makeTransparentScrollArea(QWidget* content, QWidget* parent) {
+  auto* scroll = new QScrollArea(parent);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setAutoFillBackground(false);
+  scroll->viewport()->setAutoFillBackground(false);
+  if (content->layout()) content->layout()->setSizeConstraint(QLayout::SetMinimumSize);
+  scroll->setWidget(content);
+  content->setAutoFillBackground(false);  // after setWidget, which turns it on
+  return scroll;
+}
+
+QComboBox* makeNamedPicker(const QString& name, QWidget* parent, int fixedWidth) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(name);
+  box->setAccessibleName(name);
+  box->setFont(bodyFont());
+  if (fixedWidth > 0) box->setFixedWidth(fixedWidth);
+  return box;
 }
 
 void relayoutEnclosingScrollArea(QWidget* content) {

@@ -14,6 +14,7 @@
 
 class QPainter;
 class QComboBox;
+class QScrollArea;
 
 namespace quorvix {
 
@@ -121,6 +122,11 @@ class SegmentedControl : public QWidget {
 // Puts the options in the combo box when they differ from what it holds and selects `current` (none
 // when no option carries it), without emitting; the titles are shown unchanged.
 void setPickerOptions(QComboBox* box, const QList<PickerOption>& options, const QString& current);
+
+// A vertical scroll area that shows the panel behind it and grows its content to the content's minimum.
+QScrollArea* makeTransparentScrollArea(QWidget* content, QWidget* parent);
+// A picker named (and read aloud) as its label.
+QComboBox* makeNamedPicker(const QString& name, QWidget* parent, int fixedWidth = 0);
 
 // A scroll area that resizes its content only on its own layout request: after the content's rows
 // change, ask it again.
