@@ -1,5 +1,6 @@
 // The settings window: one reused, fixed-size floating window that hosts a new view on every opening.
 #include "app/settings_window_manager.h"
+#include "app/shell_test_support.h"
 #include "platform/application_object.h"
 #include "settings_ui/settings_test_support.h"
 
@@ -81,6 +82,31 @@ TEST_F(SettingsWindowManagerTest, ClosingReturnsToTheAccessoryPolicyAndKeepsTheW
   QCoreApplication::processEvents();
   EXPECT_TRUE(manager.hostedView()->view().isShown());
   EXPECT_EQ(shownPane(), "pane-launcher");
+}
+
+class OpenSettingsWindowTest : public test::ShellTest {};
+
+TEST_F(OpenSettingsWindowTest, EachOpeningRestoresResizesAndShowsTheRequestedSection) {
+  launch();
+  settle();
+  delegate->openSettingsWindow(SettingsSection::launcher);
+  QWidget* window = delegate->settingsWindowManager().window();
+  ASSERT_TRUE(window);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->size(), QSize(1160, 790));
+  EXPECT_EQ(delegate->settingsWindowManager().hostedView()->view().selectedSection(), SettingsSection::launcher);
+
+  window->showMinimized();
+  QCoreApplication::processEvents();
+  delegate->openSettingsWindow(SettingsSection::general);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(delegate->settingsWindowManager().window(), window) << "the same window is reused";
+  EXPECT_FALSE(window->isMinimized());
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(delegate->settingsWindowManager().hostedView()->view().selectedSection(), SettingsSection::general);
+  EXPECT_EQ(delegate->settingsWindowManager().hostedView()->view().versionDescription().left(8), "Version ");
+  window->close();
 }
 
 }  // namespace
