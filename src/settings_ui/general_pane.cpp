@@ -174,13 +174,13 @@ GeneralPane::GeneralPane(ProSettingsView& view, QWidget* parent) : PanelShadowHo
   auto* stack = new QVBoxLayout(this);
   stack->setContentsMargins(16, 16, 16, 16);
   stack->setSpacing(18);
-  struct CardSpec {
+  struct CardRow {
     const char* symbol;
     const char* title;
     const char* subtitle;
     QWidget* (GeneralPane::*content)();
   };
-  const CardSpec cards[] = {
+  const CardRow cards[] = {
       {"checkmark.shield.fill", "Permissions", "Quorvix uses these macOS permissions for reliable window switching.",
        &GeneralPane::buildPermissionsContent},
       {"paintpalette.fill", "Theme", "Choose the color system Quorvix uses.", &GeneralPane::buildThemeContent},
@@ -191,10 +191,10 @@ GeneralPane::GeneralPane(ProSettingsView& view, QWidget* parent) : PanelShadowHo
       {"keyboard.fill", "Reserved Shortcuts", "Assign letters to apps for quick switching.",
        &GeneralPane::buildReservedShortcutsContent},
   };
-  for (const CardSpec& spec : cards) {
-    auto* card = new SettingsCard(QString::fromUtf8(spec.symbol), QString::fromUtf8(spec.title),
-                                  QString::fromUtf8(spec.subtitle), this);
-    card->cardContent()->addWidget((this->*spec.content)());
+  for (const CardRow& row : cards) {
+    auto* card = new SettingsCard(QString::fromUtf8(row.symbol), QString::fromUtf8(row.title),
+                                  QString::fromUtf8(row.subtitle), this);
+    card->cardContent()->addWidget((this->*row.content)());
     stack->addWidget(card);
   }
   stack->addStretch();
