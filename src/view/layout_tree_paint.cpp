@@ -67,8 +67,9 @@ void drawShape(QPainter& painter, const ShapeData& d, const QRectF& frame, const
   }
 }
 
-// Three box passes approximate a gaussian; zeros lie beyond the buffer. The vertical pass runs along the
-// rows with one running sum per column, so that it reads memory in order.
+// Three box passes approximate a gaussian; zeros lie beyond the buffer. Both passes add whole rows of
+// numbers at once, so that they run in vector registers: the horizontal one adds the window's shifted copies
+// of a row, the vertical one keeps one running sum per column and reads the rows in order.
 void boxBlur(std::vector<std::uint8_t>& a, int w, int h, int radius) {
   if (radius <= 0) return;
   std::vector<std::uint8_t> tmp(a.size());
@@ -76,16 +77,16 @@ void boxBlur(std::vector<std::uint8_t>& a, int w, int h, int radius) {
   const int window = 2 * radius + 1;
   const std::uint32_t reciprocal = ((1u << 24) + window - 1) / window;  // sum / window without dividing
   auto horizontal = [&](const std::uint8_t* src, std::uint8_t* dst) {
+    std::uint32_t* sum = sums.data();
     for (int y = 0; y < h; ++y) {
       const std::uint8_t* s = src + size_t(y) * w;
       std::uint8_t* d = dst + size_t(y) * w;
-      std::uint32_t sum = 0;
-      for (int k = 0; k < std::min(radius, w); ++k) sum += s[k];
-      for (int x = 0; x < w; ++x) {
-        if (x + radius < w) sum += s[x + radius];
-        if (x - radius - 1 >= 0) sum -= s[x - radius - 1];
-        d[x] = static_cast<std::uint8_t>((sum * reciprocal) >> 24);
+      std::fill(sums.begin(), sums.end(), 0);
+      for (int k = -radius; k <= radius; ++k) {
+        const int from = std::max(0, -k), to = std::min(w, w - k);
+        for (int x = from; x < to; ++x) sum[x] += s[x + k];
       }
+      for (int x = 0; x < w; ++x) d[x] = static_cast<std::uint8_t>((sum[x] * reciprocal) >> 24);
     }
   };
   auto vertical = [&](const std::uint8_t* src, std::uint8_t* dst) {
