@@ -67,49 +67,65 @@ void drawShape(QPainter& painter, const ShapeData& d, const QRectF& frame, const
   }
 }
 
-// Three box passes approximate a gaussian; zeros lie beyond the buffer. Both passes add whole rows of
+// Three box passes approximate a gaussian; zeros lie beyond the buffer. Both passes work on whole rows of
 // numbers at once, so that they run in vector registers: the horizontal one adds the window's shifted copies
-// of a row, the vertical one keeps one running sum per column and reads the rows in order.
-void boxBlur(std::vector<std::uint8_t>& a, int w, int h, int radius) {
-  if (radius <= 0) return;
+// of a row, the vertical one keeps one running sum per column and reads the rows in order. `Sum` holds a
+// window's total; `divide` is sum / window, done as a multiplication.
+template <typename Sum, typename Divide>
+void boxPasses(std::vector<std::uint8_t>& a, int w, int h, int radius, Divide divide) {
   std::vector<std::uint8_t> tmp(a.size());
-  std::vector<std::uint32_t> sums(static_cast<size_t>(w));
-  const int window = 2 * radius + 1;
-  const std::uint32_t reciprocal = ((1u << 24) + window - 1) / window;  // sum / window without dividing
+  std::vector<Sum> sums(static_cast<size_t>(w));
+  Sum* sum = sums.data();
   auto horizontal = [&](const std::uint8_t* src, std::uint8_t* dst) {
-    std::uint32_t* sum = sums.data();
     for (int y = 0; y < h; ++y) {
       const std::uint8_t* s = src + size_t(y) * w;
       std::uint8_t* d = dst + size_t(y) * w;
       std::fill(sums.begin(), sums.end(), 0);
       for (int k = -radius; k <= radius; ++k) {
         const int from = std::max(0, -k), to = std::min(w, w - k);
-        for (int x = from; x < to; ++x) sum[x] += s[x + k];
+        for (int x = from; x < to; ++x) sum[x] = Sum(sum[x] + s[x + k]);
       }
-      for (int x = 0; x < w; ++x) d[x] = static_cast<std::uint8_t>((sum[x] * reciprocal) >> 24);
+      for (int x = 0; x < w; ++x) d[x] = divide(sum[x]);
     }
   };
   auto vertical = [&](const std::uint8_t* src, std::uint8_t* dst) {
     std::fill(sums.begin(), sums.end(), 0);
     for (int k = 0; k < std::min(radius, h); ++k)
-      for (int x = 0; x < w; ++x) sums[size_t(x)] += src[size_t(k) * w + x];
+      for (int x = 0; x < w; ++x) sum[x] = Sum(sum[x] + src[size_t(k) * w + x]);
     for (int y = 0; y < h; ++y) {
       if (y + radius < h) {
         const std::uint8_t* in = src + size_t(y + radius) * w;
-        for (int x = 0; x < w; ++x) sums[size_t(x)] += in[x];
+        for (int x = 0; x < w; ++x) sum[x] = Sum(sum[x] + in[x]);
       }
       if (y - radius - 1 >= 0) {
         const std::uint8_t* out = src + size_t(y - radius - 1) * w;
-        for (int x = 0; x < w; ++x) sums[size_t(x)] -= out[x];
+        for (int x = 0; x < w; ++x) sum[x] = Sum(sum[x] - out[x]);
       }
       std::uint8_t* d = dst + size_t(y) * w;
-      for (int x = 0; x < w; ++x) d[x] = static_cast<std::uint8_t>((sums[size_t(x)] * reciprocal) >> 24);
+      for (int x = 0; x < w; ++x) d[x] = divide(sum[x]);
     }
   };
   for (int k = 0; k < 3; ++k) {
     horizontal(a.data(), tmp.data());
     vertical(tmp.data(), a.data());
   }
+}
+
+void boxBlur(std::vector<std::uint8_t>& a, int w, int h, int radius) {
+  if (radius <= 0) return;
+  const int window = 2 * radius + 1;
+  // Up to a window of 15 a sum fits in 16 bits and the 16-bit reciprocal divides exactly, with twice the
+  // numbers per register.
+  if (window <= 15) {
+    const std::uint32_t reciprocal = (65536u + window - 1) / window;
+    return boxPasses<std::uint16_t>(a, w, h, radius, [reciprocal](std::uint16_t sum) {
+      return static_cast<std::uint8_t>((std::uint32_t(sum) * reciprocal) >> 16);
+    });
+  }
+  const std::uint32_t reciprocal = ((1u << 24) + window - 1) / window;
+  boxPasses<std::uint32_t>(a, w, h, radius, [reciprocal](std::uint32_t sum) {
+    return static_cast<std::uint8_t>((sum * reciprocal) >> 24);
+  });
 }
 
 // Geometry of a shadow's alpha mask: the layer is worked on `factor` times smaller, with `pad` pixels of room
