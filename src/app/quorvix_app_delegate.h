@@ -102,7 +102,7 @@ class QuorvixAppDelegate final : public std::enable_shared_from_this<QuorvixAppD
   void applicationWillFinishLaunching();
   void applicationDidFinishLaunching();
   void applicationWillTerminate();
-  // Shows the switcher; always answers true.
+  // Shows the switcher (in the lab mode brings the lab forward); always answers true.
   bool applicationShouldHandleReopen(bool hasVisibleWindows);
   // Ignored until the start-up registered the window notifications.
   void handleWindowDidBecomeKey(const std::shared_ptr<PanelWindow>& window);
@@ -141,6 +141,8 @@ class QuorvixAppDelegate final : public std::enable_shared_from_this<QuorvixAppD
 
  private:
   bool isSwitcherVisible() const;
+  // The panel hosts the mock scenario lab: the shell neither makes the switcher model nor resizes or hides it.
+  bool showsMockLab() const { return launchMode_.isMockScenarioLabEnabled; }
   QString switcherState() const;
   // Steps of the start-up that belong to other parts of the shell.
   void createStatusItem();

@@ -17,7 +17,7 @@ QString QuorvixAppDelegate::switcherState() const {
 
 void QuorvixAppDelegate::toggleSwitcher() {
   logSwitcherLifecycle(QStringLiteral("toggleSwitcher invoked ") + switcherState());
-  if (isSwitcherVisible() && platform_.panelApplication.isActive()) {
+  if (!showsMockLab() && isSwitcherVisible() && platform_.panelApplication.isActive()) {
     logSwitcherLifecycle(QStringLiteral("toggleSwitcher hiding visible switcher"));
     viewModel()->resetSelection();
     windowManager_->hide();
@@ -29,8 +29,11 @@ void QuorvixAppDelegate::toggleSwitcher() {
 
 void QuorvixAppDelegate::showSwitcher() {
   logSwitcherLifecycle(QStringLiteral("showSwitcher begin ") + switcherState());
-  prepareSwitcherPanel();
-  usageTelemetry()->recordSwitcherOpen();
+  // The lab sized and placed its own panel and has no switcher model: it is only brought forward.
+  if (!showsMockLab()) {
+    prepareSwitcherPanel();
+    usageTelemetry()->recordSwitcherOpen();
+  }
   windowManager_->show();
   logSwitcherLifecycle(QStringLiteral("showSwitcher end ") + switcherState());
 }
@@ -54,7 +57,8 @@ bool QuorvixAppDelegate::applicationShouldHandleReopen(bool) {
 
 void QuorvixAppDelegate::handleWindowDidBecomeKey(const std::shared_ptr<PanelWindow>& window) {
   if (!observesWindowNotifications_ || !window || SwitcherPanel::isSwitcherPanel(window.get())) return;
-  if (!isSwitcherVisible()) return;
+  // The lab stays on screen whichever window is key; its own monitor takes the keys meanwhile.
+  if (showsMockLab() || !isSwitcherVisible()) return;
   logSwitcherLifecycle(QStringLiteral("handleWindowDidBecomeKey hiding because another window became key: ") +
                        describeWindowState(*window) + u' ' + switcherState());
   viewModel()->resetSelection();

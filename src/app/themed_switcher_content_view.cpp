@@ -11,17 +11,12 @@ View ThemedSwitcherContentView::body(const SwitcherViewEnvironment& hostEnvironm
 }
 
 std::vector<Subscription> ThemedSwitcherContentView::observe(std::function<void()> changed) {
+  // The model's publications include the permission state onboarding shows.
   std::vector<Subscription> subscriptions = observeSwitcherModel(*viewModel_, changed);
-  // Each subscription's first call repeats the current value, which the host has drawn already.
-  const auto skipFirst = [changed] {
-    return [changed, first = true](const auto&) mutable {
-      if (std::exchange(first, false)) return;
-      changed();
-    };
-  };
-  subscriptions.push_back(settingsStore_->subscribeSwitcherThemeChoice(skipFirst()));
-  subscriptions.push_back(settingsStore_->subscribeSwitcherColorMode(skipFirst()));
-  subscriptions.push_back(viewModel_->permissionService()->subscribeState(skipFirst()));
+  // The first call of each repeats the value the host has drawn already; an equal value draws the same.
+  const auto redraw = [changed](const auto&) { changed(); };
+  subscriptions.push_back(settingsStore_->subscribeSwitcherThemeChoice(changesAfterCurrent<SwitcherThemeChoice>(redraw)));
+  subscriptions.push_back(settingsStore_->subscribeSwitcherColorMode(changesAfterCurrent<SwitcherColorMode>(redraw)));
   return subscriptions;
 }
 

@@ -21,7 +21,7 @@ class ThemedSwitcherContentView final : public HostedRootView {
         onboarding_(std::move(onboarding)) {}
 
   View body(const SwitcherViewEnvironment& hostEnvironment) const override;
-  // The model's publications, the theme choice and colour mode, and the permission state onboarding shows.
+  // The model's publications (the permission state among them), the theme choice and the colour mode.
   std::vector<Subscription> observe(std::function<void()> changed) override;
 
   AppEnvironment appEnvironment() const { return appEnvironment_; }

@@ -1,8 +1,11 @@
 // Showing and hiding the switcher from the shell: toggle, show, reopen, key-window changes, closes.
 #include "shell_test_support.h"
 
+#include "devtools/mock_scenario_lab_view.h"
 #include "support/fakes/capture_log_sink.h"
 #include "windows/switcher_lifecycle_log.h"
+
+#include <functional>
 
 namespace quorvix::test {
 namespace {
@@ -135,12 +138,51 @@ TEST_F(PresentationTest, NoneOfThePresentationLinesReachTheSystemLog) {
   EXPECT_TRUE(sink->records().empty());
 }
 
-TEST_F(ShellTest, AReopenInTheMockLabCreatesTheModelOnFirstUse) {
-  launch({QStringLiteral("--mock-scenario-lab")});
-  ASSERT_FALSE(delegate->hasViewModel());
+class LabPresentationTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    launch({QStringLiteral("--mock-scenario-lab")});
+    settle();
+  }
+  static constexpr QSizeF kLabSize{kMockScenarioLabWidth, kMockScenarioLabHeight};
+};
+
+TEST_F(LabPresentationTest, TheShellsPathsLeaveTheLabOnScreenAtItsSizeAndMakeNoSwitcherModel) {
+  ASSERT_TRUE(panelVisible());
+  ASSERT_TRUE(panels.isActive());
+  ASSERT_EQ(panel()->frame().size(), kLabSize);
+  const QPointF origin = panel()->frame().topLeft();
+  panels.mouse = QPointF(2500, 400);  // a show would move the panel to the second screen
+  const auto other = panels.makeFakePanel({QStringLiteral("Quorvix.SettingsWindow"), true, true});
+  const struct {
+    const char* name;
+    std::function<void()> run;
+  } cases[] = {
+      {"reopen request", [&] { EXPECT_TRUE(delegate->applicationShouldHandleReopen(true)); }},
+      {"toggle while visible and active", [&] { delegate->toggleSwitcher(); }},
+      {"show", [&] { delegate->showSwitcher(); }},
+      {"another window became key", [&] { delegate->handleWindowDidBecomeKey(other); }},
+  };
+  for (const auto& c : cases) {
+    c.run();
+    settle();
+    EXPECT_FALSE(delegate->hasViewModel()) << c.name;
+    EXPECT_TRUE(panelVisible()) << c.name;
+    EXPECT_EQ(panel()->frame().size(), kLabSize) << c.name;
+    EXPECT_EQ(panel()->frame().topLeft(), origin) << c.name;
+  }
+  EXPECT_EQ(delegate->usageTelemetry()->switcherOpens(), 0) << "the lab is not a switcher open";
+}
+
+TEST_F(LabPresentationTest, AReopenBringsTheOrderedOutLabForward) {
+  panel()->orderOut();  // as leaving the application does
+  log.clear();
   EXPECT_TRUE(delegate->applicationShouldHandleReopen(false));
-  EXPECT_TRUE(delegate->hasViewModel());
-  EXPECT_FALSE(delegate->viewModel()->isStarted());
+  EXPECT_TRUE(panelVisible());
+  EXPECT_TRUE(panels.isActive());
+  EXPECT_TRUE(log.contains(QStringLiteral("window makeKeyAndOrderFront")));
+  EXPECT_EQ(panel()->frame().size(), kLabSize);
+  EXPECT_FALSE(delegate->hasViewModel());
 }
 
 }  // namespace

@@ -79,6 +79,36 @@ TEST_F(ShellTest, NormalLaunchRegistersOptionTabAndLeavesThePanelHidden) {
   EXPECT_TRUE(std::dynamic_pointer_cast<ThemedSwitcherContentView>(hosting.root)) << "the normal mode's root view";
 }
 
+TEST_F(ShellTest, TheSwitcherRootRedrawsForAChangedThemeColourModeOrPermissionButNotForARepeatedSetting) {
+  desktop.withState([](sim::DesktopState& s) { s.permissions.accessibilityTrusted = false; });
+  launch();
+  settle();
+  int redraws = 0;
+  const std::vector<Subscription> observed = hosting.root->observe([&] { ++redraws; });
+  const struct {
+    const char* name;
+    std::function<void()> step;
+    bool redraws;
+  } cases[] = {
+      {"theme changed", [&] { delegate->settingsStore()->setSwitcherThemeChoice(SwitcherThemeChoice::nord); }, true},
+      {"the same theme again", [&] { delegate->settingsStore()->setSwitcherThemeChoice(SwitcherThemeChoice::nord); }, false},
+      {"colour mode changed", [&] { delegate->settingsStore()->setSwitcherColorMode(SwitcherColorMode::light); }, true},
+      {"the same colour mode again", [&] { delegate->settingsStore()->setSwitcherColorMode(SwitcherColorMode::light); }, false},
+      {"Accessibility granted",
+       [&] {
+         desktop.withState([](sim::DesktopState& s) { s.permissions.accessibilityTrusted = true; });
+         delegate->permissionService()->refresh(false, false);
+         settle();
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    redraws = 0;
+    c.step();
+    EXPECT_EQ(redraws > 0, c.redraws) << c.name;
+  }
+}
+
 TEST_F(ShellTest, TheLaunchSignalNamesTheEnvironmentAndVersion) {
   launch({QStringLiteral("--env-prod")});
   ASSERT_EQ(signalCount(QStringLiteral("app.launch")), 1u);
