@@ -22,6 +22,7 @@ const QSizeF kSurface(kSwitcherSurfaceWidth, kSwitcherSurfaceHeight);
 
 std::map<int, double> blendMs;       // the floor, by scale
 std::map<int, double> coldFirstMs;  // measured before the floor, reported with it
+int layersRasterized = 0;            // by the frames since the counter was last read
 
 // `state` varies the window titles; `selected` the selected application.
 SwitcherSurfaceView fullSurface(int state = 0, int selected = 4) {
@@ -80,6 +81,7 @@ double frame(const SwitcherSurfaceView& surface, const SwitcherViewEnvironment& 
   timer.start();
   auto tree = std::make_shared<const LayoutTree>(surface.body(env), kSurface);
   const RetainedRenderer::Frame f = renderer.render(std::move(tree), backingStore.devicePixelRatio());
+  layersRasterized += f.layersRasterized;
   present(backingStore, renderer, f.damage);
   return timer.nsecsElapsed() / 1e6;
 }
@@ -94,12 +96,14 @@ struct Retained {
       : store(surfaceImage(qreal(state.range(0)))) {
     env.animations = animations;
     show(first);
+    layersRasterized = 0;
   }
   double show(const SwitcherSurfaceView& surface) { return frame(surface, env, renderer, store); }
 };
 
 void report(benchmark::State& state, double totalMs) {
   const double perIteration = totalMs / double(state.iterations());
+  state.counters["layers_rasterized"] = double(layersRasterized) / double(state.iterations());
   state.counters["frame_share_%"] = 100.0 * perIteration / kFrameMs;
   const int scale = int(state.range(0));
   if (blendMs.contains(scale)) state.counters["blends"] = perIteration / blendMs[scale];

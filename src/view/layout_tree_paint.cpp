@@ -67,6 +67,27 @@ void drawShape(QPainter& painter, const ShapeData& d, const QRectF& frame, const
   }
 }
 
+// Row operations in fixed chunks of 16, a shape the compiler turns into vector code at every optimisation level.
+template <typename Op>
+void eachOfRow(int n, Op op) {
+  int x = 0;
+  for (; x + 16 <= n; x += 16)
+    for (int j = 0; j < 16; ++j) op(x + j);
+  for (; x < n; ++x) op(x);
+}
+template <typename Sum>
+void addRow(Sum* __restrict sum, const std::uint8_t* __restrict s, int n) {
+  eachOfRow(n, [=](int x) { sum[x] = Sum(sum[x] + s[x]); });
+}
+template <typename Sum>
+void subtractRow(Sum* __restrict sum, const std::uint8_t* __restrict s, int n) {
+  eachOfRow(n, [=](int x) { sum[x] = Sum(sum[x] - s[x]); });
+}
+template <typename Sum, typename Divide>
+void divideRow(std::uint8_t* __restrict d, const Sum* __restrict sum, int n, Divide divide) {
+  eachOfRow(n, [=](int x) { d[x] = divide(sum[x]); });
+}
+
 // Three box passes approximate a gaussian; zeros lie beyond the buffer. Both passes work on whole rows of
 // numbers at once, so that they run in vector registers: the horizontal one adds the window's shifted copies
 // of a row, the vertical one keeps one running sum per column and reads the rows in order. `Sum` holds a
@@ -79,30 +100,21 @@ void boxPasses(std::vector<std::uint8_t>& a, int w, int h, int radius, Divide di
   auto horizontal = [&](const std::uint8_t* src, std::uint8_t* dst) {
     for (int y = 0; y < h; ++y) {
       const std::uint8_t* s = src + size_t(y) * w;
-      std::uint8_t* d = dst + size_t(y) * w;
       std::fill(sums.begin(), sums.end(), 0);
       for (int k = -radius; k <= radius; ++k) {
         const int from = std::max(0, -k), to = std::min(w, w - k);
-        for (int x = from; x < to; ++x) sum[x] = Sum(sum[x] + s[x + k]);
+        if (from < to) addRow(sum + from, s + from + k, to - from);
       }
-      for (int x = 0; x < w; ++x) d[x] = divide(sum[x]);
+      divideRow(dst + size_t(y) * w, sum, w, divide);
     }
   };
   auto vertical = [&](const std::uint8_t* src, std::uint8_t* dst) {
     std::fill(sums.begin(), sums.end(), 0);
-    for (int k = 0; k < std::min(radius, h); ++k)
-      for (int x = 0; x < w; ++x) sum[x] = Sum(sum[x] + src[size_t(k) * w + x]);
+    for (int k = 0; k < std::min(radius, h); ++k) addRow(sum, src + size_t(k) * w, w);
     for (int y = 0; y < h; ++y) {
-      if (y + radius < h) {
-        const std::uint8_t* in = src + size_t(y + radius) * w;
-        for (int x = 0; x < w; ++x) sum[x] = Sum(sum[x] + in[x]);
-      }
-      if (y - radius - 1 >= 0) {
-        const std::uint8_t* out = src + size_t(y - radius - 1) * w;
-        for (int x = 0; x < w; ++x) sum[x] = Sum(sum[x] - out[x]);
-      }
-      std::uint8_t* d = dst + size_t(y) * w;
-      for (int x = 0; x < w; ++x) d[x] = divide(sum[x]);
+      if (y + radius < h) addRow(sum, src + size_t(y + radius) * w, w);
+      if (y - radius - 1 >= 0) subtractRow(sum, src + size_t(y - radius - 1) * w, w);
+      divideRow(dst + size_t(y) * w, sum, w, divide);
     }
   };
   for (int k = 0; k < 3; ++k) {
