@@ -101,9 +101,11 @@ struct Retained {
   double show(const SwitcherSurfaceView& surface) { return frame(surface, env, renderer, store); }
 };
 
-void report(benchmark::State& state, double totalMs) {
+// `drawsFrames`: the case goes through the renderer, so its layers rasterised per iteration are reported.
+void report(benchmark::State& state, double totalMs, bool drawsFrames = true) {
   const double perIteration = totalMs / double(state.iterations());
-  state.counters["layers_rasterized"] = double(layersRasterized) / double(state.iterations());
+  if (drawsFrames) state.counters["layers_rasterized"] = double(layersRasterized) / double(state.iterations());
+  layersRasterized = 0;
   state.counters["frame_share_%"] = 100.0 * perIteration / kFrameMs;
   const int scale = int(state.range(0));
   if (blendMs.contains(scale)) state.counters["blends"] = perIteration / blendMs[scale];
@@ -136,7 +138,7 @@ void BM_FullSurfaceBlend(benchmark::State& state) {
     total += timer.nsecsElapsed() / 1e6;
   }
   blendMs[int(dpr)] = total / double(state.iterations());
-  report(state, total);
+  report(state, total, false);
   if (coldFirstMs.contains(int(dpr))) state.counters["cold_first_paint_blends"] = coldFirstMs[int(dpr)] / blendMs[int(dpr)];
 }
 
@@ -151,7 +153,7 @@ void BM_SurfaceLayout(benchmark::State& state) {
     benchmark::DoNotOptimize(tree.nodeCount());
     total += timer.nsecsElapsed() / 1e6;
   }
-  report(state, total);
+  report(state, total, false);
 }
 
 // The first show after the warm start: the model publishes the state the panel was warmed with, and the
