@@ -52,12 +52,10 @@ ProSettingsView::ProSettingsView(ProSettingsViewServices services, SettingsSecti
   subscriptions_.push_back(store.subscribePreferredTerminalBundleIdentifier(relay));
   subscriptions_.push_back(store.subscribeCustomApplicationShortcuts(relay));
   subscriptions_.push_back(services_.permissionService.subscribeState(relay));
-  subscriptions_.push_back(store.subscribeApplicationSortMode([this](const ApplicationSortMode& mode) {
-    // The store announces every assignment; only a real change is written and signalled.
-    if (lastSortMode_ && *lastSortMode_ != mode) applicationSortModeDidChange(mode);
-    lastSortMode_ = mode;
-    changed();
-  }));
+  // The store announces every assignment; only a real change is written and signalled.
+  subscriptions_.push_back(store.subscribeApplicationSortMode(changesAfterCurrent<ApplicationSortMode>(
+      [this](const ApplicationSortMode& mode) { applicationSortModeDidChange(mode); })));
+  subscriptions_.push_back(store.subscribeApplicationSortMode(relay));
 }
 
 ProSettingsView::~ProSettingsView() {
@@ -66,11 +64,7 @@ ProSettingsView::~ProSettingsView() {
 }
 
 Subscription ProSettingsView::subscribeChanges(std::function<void()> handler) {
-  bool initial = true;
-  return revision_.subscribe([handler = std::move(handler), initial](const int&) mutable {
-    if (std::exchange(initial, false)) return;
-    handler();
-  });
+  return revision_.subscribe(skippingCurrent<int>([handler = std::move(handler)](const int&) { handler(); }));
 }
 
 void ProSettingsView::changed() { revision_.set(revision_.get() + 1); }

@@ -249,7 +249,6 @@ class ProSettingsView {
   std::set<SettingsWriteArea> failedWrites_;
   std::function<void()> dismiss_;
 
-  std::optional<ApplicationSortMode> lastSortMode_;
   TimerHandle permissionTimer_;
   TimerHandle savedStatusTimer_;
   std::vector<Subscription> subscriptions_;
