@@ -4,26 +4,6 @@
 
 namespace quorvix {
 
-const QStringList& SystemPermissionService::accessibilitySettingsURLs() {
-  static const QStringList urls{
-      QStringLiteral("x-apple.systempreferences:com.apple.settings.PrivacySecurity.extension?Privacy_Accessibility"),
-      QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"),
-      QStringLiteral("x-apple.systempreferences:com.apple.settings.PrivacySecurity.extension"),
-      QStringLiteral("x-apple.systempreferences:com.apple.preference.security"),
-  };
-  return urls;
-}
-
-const QStringList& SystemPermissionService::screenRecordingSettingsURLs() {
-  static const QStringList urls{
-      QStringLiteral("x-apple.systempreferences:com.apple.settings.PrivacySecurity.extension?Privacy_ScreenCapture"),
-      QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture"),
-      QStringLiteral("x-apple.systempreferences:com.apple.settings.PrivacySecurity.extension"),
-      QStringLiteral("x-apple.systempreferences:com.apple.preference.security"),
-  };
-  return urls;
-}
-
 std::shared_ptr<SystemPermissionService> SystemPermissionService::create(Platform platform) {
   return std::make_shared<SystemPermissionService>(Passkey{}, platform);
 }

@@ -31,8 +31,9 @@ class SystemPermissionService final : public PermissionService,
     Workspace& workspace;
   };
 
-  static const QStringList& accessibilitySettingsURLs();
-  static const QStringList& screenRecordingSettingsURLs();
+  // The role's deep links, under the names the shell's callers use.
+  static const QStringList& accessibilitySettingsURLs() { return quorvix::accessibilitySettingsURLs(); }
+  static const QStringList& screenRecordingSettingsURLs() { return quorvix::screenRecordingSettingsURLs(); }
   static constexpr char kSystemSettingsBundleIdentifier[] = "com.apple.systempreferences";
 
   static std::shared_ptr<SystemPermissionService> create(Platform platform);
@@ -51,7 +52,7 @@ class SystemPermissionService final : public PermissionService,
   // Asks for screen capture; when still not granted, opens the Screen Recording pane.
   void requestScreenRecordingAccess();
   // Runs the hook, then opens the first link that parses and opens, else the System Settings application.
-  void openSystemSettings(const QStringList& urls);
+  void openSystemSettings(const QStringList& urls) override;
   // With `request` and no access yet, the system's request answers; otherwise a granted preflight is
   // confirmed by a shareable-content query. `done` runs on the main thread.
   void checkScreenRecordingPermission(bool request, std::function<void(bool granted)> done);

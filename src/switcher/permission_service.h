@@ -18,17 +18,21 @@ struct PermissionState {
 
 // System Settings deep links to the privacy panes, tried in order: the pane itself (current and older
 // identifiers), then only the Privacy & Security area.
-inline QStringList accessibilitySettingsURLs() {
-  return {QStringLiteral("x-apple.systempreferences:com.apple.settings.PrivacySecurity.extension?Privacy_Accessibility"),
-          QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"),
-          QStringLiteral("x-apple.systempreferences:com.apple.settings.PrivacySecurity.extension"),
-          QStringLiteral("x-apple.systempreferences:com.apple.preference.security")};
+inline const QStringList& accessibilitySettingsURLs() {
+  static const QStringList urls{
+      QStringLiteral("x-apple.systempreferences:com.apple.settings.PrivacySecurity.extension?Privacy_Accessibility"),
+      QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"),
+      QStringLiteral("x-apple.systempreferences:com.apple.settings.PrivacySecurity.extension"),
+      QStringLiteral("x-apple.systempreferences:com.apple.preference.security")};
+  return urls;
 }
-inline QStringList screenRecordingSettingsURLs() {
-  return {QStringLiteral("x-apple.systempreferences:com.apple.settings.PrivacySecurity.extension?Privacy_ScreenCapture"),
-          QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture"),
-          QStringLiteral("x-apple.systempreferences:com.apple.settings.PrivacySecurity.extension"),
-          QStringLiteral("x-apple.systempreferences:com.apple.preference.security")};
+inline const QStringList& screenRecordingSettingsURLs() {
+  static const QStringList urls{
+      QStringLiteral("x-apple.systempreferences:com.apple.settings.PrivacySecurity.extension?Privacy_ScreenCapture"),
+      QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture"),
+      QStringLiteral("x-apple.systempreferences:com.apple.settings.PrivacySecurity.extension"),
+      QStringLiteral("x-apple.systempreferences:com.apple.preference.security")};
+  return urls;
 }
 
 // Main thread only. A new state is published at the end of every refresh and request, with both fields,
