@@ -109,9 +109,7 @@ ActionLibraryPane::ActionLibraryPane(ProSettingsView& view, QWidget* parent) : P
   detail->contentLayout()->addWidget(placeholder_, 0, Qt::AlignTop | Qt::AlignLeft);
 
   editor_ = new QWidget(detail);
-  auto* editorStack = new QVBoxLayout(editor_);
-  editorStack->setContentsMargins(0, 0, 0, 0);
-  editorStack->setSpacing(12);
+  QVBoxLayout* editorStack = flushColumn(editor_, 12);
   QHBoxLayout* editorHeader = headerRow(QStringLiteral("Edit Custom Action"), editor_);
   savedStatus_ = new QWidget(editor_);
   savedStatus_->setObjectName(QStringLiteral("savedStatus"));
@@ -153,9 +151,7 @@ ActionLibraryPane::ActionLibraryPane(ProSettingsView& view, QWidget* parent) : P
   detail->contentLayout()->addWidget(editor_, 1);
 
   preview_ = new QWidget(detail);
-  auto* previewStack = new QVBoxLayout(preview_);
-  previewStack->setContentsMargins(0, 0, 0, 0);
-  previewStack->setSpacing(12);
+  QVBoxLayout* previewStack = flushColumn(preview_, 12);
   QHBoxLayout* previewHeader = headerRow(QStringLiteral("Template Preview"), preview_);
   auto* duplicate = new ProminentButton(QStringLiteral("Duplicate to My Actions"), preview_);
   duplicate->setObjectName(QStringLiteral("duplicateButton"));
@@ -195,30 +191,16 @@ void ActionLibraryPane::refreshLists() {
   describe(custom, LibrarySelection::Kind::custom);
   if (key == shownRows_) return;
   shownRows_ = key;
-  while (QLayoutItem* item = lists_->takeAt(0)) {
-    if (item->widget()) {
-      item->widget()->hide();
-      item->widget()->deleteLater();
-    }
-    delete item;
-  }
+  clearLayoutLater(lists_);
   auto section = [&](const QString& title, const QList<LauncherAction>& actions, LibrarySelection::Kind kind,
                      const QString& empty) {
-    auto* box = new QWidget;
-    box->setObjectName(title);
-    auto* stack = new QVBoxLayout(box);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(8);
-    stack->addWidget(new SettingsLabel(title, subheadlineFont(FontWeight::semibold), SemanticColor::primary, 1.0, false, box));
-    if (actions.isEmpty()) stack->addWidget(new SettingsLabel(empty, captionFont(), SemanticColor::secondary, 1.0, false, box));
-    for (const LauncherAction& action : actions) {
-      const LibrarySelection value{kind, action.id};
-      auto* row = new LibraryActionRow(view_.icons(), view_.fileRoots(), box);
-      row->setAction(action, selection && *selection == value);
-      connect(row, &QAbstractButton::clicked, this, [this, value] { view_.setSelectedLibrarySelection(value); });
-      stack->addWidget(row);
-    }
-    lists_->addWidget(box);
+    lists_->addWidget(libraryActionSection(title, empty, actions, view_.icons(), view_.fileRoots(),
+                                           [&](LibraryActionRow& row, const LauncherAction& action) {
+                                             const LibrarySelection value{kind, action.id};
+                                             row.setAction(action, selection && *selection == value);
+                                             connect(&row, &QAbstractButton::clicked, this,
+                                                     [this, value] { view_.setSelectedLibrarySelection(value); });
+                                           }));
   };
   section(QStringLiteral("Default Actions"), templates, LibrarySelection::Kind::templateAction,
           QStringLiteral("No template actions match your search."));

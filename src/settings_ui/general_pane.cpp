@@ -18,9 +18,7 @@ namespace {
 
 QWidget* labelledControl(const QString& label, QWidget* control, QWidget* parent, Qt::Alignment controlAlignment = {}) {
   auto* box = new QWidget(parent);
-  auto* stack = new QVBoxLayout(box);
-  stack->setContentsMargins(0, 0, 0, 0);
-  stack->setSpacing(6);
+  QVBoxLayout* stack = flushColumn(box, 6);
   stack->addWidget(new SettingsLabel(label, subheadlineFont(FontWeight::semibold), SemanticColor::primary, 1.0, false, box));
   stack->addWidget(control, 0, controlAlignment);
   return box;
@@ -203,9 +201,7 @@ GeneralPane::GeneralPane(ProSettingsView& view, QWidget* parent) : PanelShadowHo
 
 QWidget* GeneralPane::buildPermissionsContent() {
   auto* content = new QWidget(this);
-  auto* stack = new QVBoxLayout(content);
-  stack->setContentsMargins(0, 0, 0, 0);
-  stack->setSpacing(12);
+  QVBoxLayout* stack = flushColumn(content, 12);
   accessibilityRow_ = new PermissionStatusRow(
       QStringLiteral("Accessibility"), QStringLiteral("Required to inspect apps and focus the selected window."),
       false, content);
@@ -244,9 +240,7 @@ QWidget* GeneralPane::buildPermissionsContent() {
 
 QWidget* GeneralPane::buildThemeContent() {
   auto* content = new QWidget(this);
-  auto* stack = new QVBoxLayout(content);
-  stack->setContentsMargins(0, 0, 0, 0);
-  stack->setSpacing(12);
+  QVBoxLayout* stack = flushColumn(content, 12);
   auto* row = new QHBoxLayout;
   row->setSpacing(16);
   themePicker_ = picker(QStringLiteral("Theme"), content);
@@ -272,9 +266,7 @@ QWidget* GeneralPane::buildThemeContent() {
 
 QWidget* GeneralPane::buildSwitchingContent() {
   auto* content = new QWidget(this);
-  auto* stack = new QVBoxLayout(content);
-  stack->setContentsMargins(0, 0, 0, 0);
-  stack->setSpacing(12);
+  QVBoxLayout* stack = flushColumn(content, 12);
   stack->addWidget(new SettingsLabel(QStringLiteral("Application Ordering"), subheadlineFont(FontWeight::semibold),
                                      SemanticColor::primary, 1.0, false, content));
   orderingPicker_ = new SegmentedControl({QStringLiteral("Alphabetical"), QStringLiteral("Most Recent")}, content);
@@ -290,9 +282,7 @@ QWidget* GeneralPane::buildSwitchingContent() {
 
 QWidget* GeneralPane::buildDefaultAppsContent() {
   auto* content = new QWidget(this);
-  auto* stack = new QVBoxLayout(content);
-  stack->setContentsMargins(0, 0, 0, 0);
-  stack->setSpacing(12);
+  QVBoxLayout* stack = flushColumn(content, 12);
   auto* row = new QHBoxLayout;
   row->setSpacing(16);
   browserPicker_ = picker(QStringLiteral("Default Browser"), content);
@@ -316,9 +306,7 @@ QWidget* GeneralPane::buildDefaultAppsContent() {
 
 QWidget* GeneralPane::buildReservedShortcutsContent() {
   auto* content = new QWidget(this);
-  auto* stack = new QVBoxLayout(content);
-  stack->setContentsMargins(0, 0, 0, 0);
-  stack->setSpacing(12);
+  QVBoxLayout* stack = flushColumn(content, 12);
   auto* row = new QHBoxLayout;
   row->setSpacing(12);
   shortcutPicker_ = picker(QStringLiteral("Shortcut"), content);
@@ -340,9 +328,7 @@ QWidget* GeneralPane::buildReservedShortcutsContent() {
   stack->addWidget(noAssignmentsLabel_);
   reservedList_ = new QWidget(content);
   reservedList_->setObjectName(QStringLiteral("reservedShortcutList"));
-  reservedListLayout_ = new QVBoxLayout(reservedList_);
-  reservedListLayout_->setContentsMargins(0, 0, 0, 0);
-  reservedListLayout_->setSpacing(10);
+  reservedListLayout_ = flushColumn(reservedList_, 10);
   stack->addWidget(reservedList_);
   connect(shortcutPicker_, &QComboBox::activated, this,
           [this](int index) { view_.setSelectedCustomShortcut(shortcutPicker_->itemData(index).toString()); });
@@ -402,12 +388,7 @@ void GeneralPane::refreshReservedRows() {
   reservedList_->setVisible(!rows.isEmpty());
   if (keys != shownRows_) {
     shownRows_ = keys;
-    // A row can be the sender of the click that removed it, so it goes later.
-    while (QLayoutItem* item = reservedListLayout_->takeAt(0)) {
-      item->widget()->hide();
-      item->widget()->deleteLater();
-      delete item;
-    }
+    clearLayoutLater(reservedListLayout_);
     for (const AssignedApplicationShortcut& row : rows)
       reservedListLayout_->addWidget(new ReservedShortcutRow(view_, row, reservedList_));
   }

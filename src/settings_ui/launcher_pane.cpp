@@ -185,10 +185,7 @@ class AddActionPopover : public QFrame {
     }
     if (key == shown_) return;
     shown_ = key;
-    while (QLayoutItem* item = lists_->takeAt(0)) {
-      if (item->widget()) item->widget()->deleteLater();
-      delete item;
-    }
+    clearLayoutLater(lists_);
     addSection(QStringLiteral("Default Actions"), templates);
     addSection(QStringLiteral("My Actions"), custom);
     lists_->addStretch();
@@ -204,23 +201,12 @@ class AddActionPopover : public QFrame {
 
  private:
   void addSection(const QString& title, const QList<LauncherAction>& actions) {
-    auto* section = new QWidget;
-    auto* stack = new QVBoxLayout(section);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(8);
-    stack->addWidget(new SettingsLabel(title, subheadlineFont(FontWeight::semibold), SemanticColor::primary, 1.0, false,
-                                       section));
-    if (actions.isEmpty()) {
-      stack->addWidget(new SettingsLabel(QStringLiteral("No actions match your search."), captionFont(),
-                                         SemanticColor::secondary, 1.0, false, section));
-    }
-    for (const LauncherAction& action : actions) {
-      auto* row = new LibraryActionRow(view_.icons(), view_.fileRoots(), section);
-      row->setAction(action, false);
-      connect(row, &QAbstractButton::clicked, this, [this, action] { view_.addLibraryActionToSelectedSlot(action); });
-      stack->addWidget(row);
-    }
-    lists_->addWidget(section);
+    lists_->addWidget(libraryActionSection(
+        title, QStringLiteral("No actions match your search."), actions, view_.icons(), view_.fileRoots(),
+        [this](LibraryActionRow& row, const LauncherAction& action) {
+          row.setAction(action, false);
+          connect(&row, &QAbstractButton::clicked, this, [this, action] { view_.addLibraryActionToSelectedSlot(action); });
+        }));
   }
 
   ProSettingsView& view_;
@@ -258,9 +244,7 @@ LauncherPane::LauncherPane(ProSettingsView& view, QWidget* parent)
                                          SemanticColor::secondary, 1.0, false, editorPanel);
   editorPanel->contentLayout()->addWidget(editorPlaceholder_, 0, Qt::AlignTop | Qt::AlignLeft);
   editor_ = new QWidget(editorPanel);
-  auto* stack = new QVBoxLayout(editor_);
-  stack->setContentsMargins(0, 0, 0, 0);
-  stack->setSpacing(8);
+  QVBoxLayout* stack = flushColumn(editor_, 8);
   stack->addWidget(new SettingsLabel(QStringLiteral("Actions"), headlineFont(), SemanticColor::primary, 1.0, false, editor_));
   stack->addWidget(new SettingsLabel(QStringLiteral("Rename the slot, reorder actions with drag-and-drop, and remove "
                                                     "anything you do not want in this group."),
@@ -322,11 +306,7 @@ void LauncherPane::refreshSlotList() {
   for (const LauncherItem& slot : view_.draftLaunchers()) ids.push_back(slot.id);
   if (ids != shownSlots_) {
     shownSlots_ = ids;
-    while (QLayoutItem* item = slotList_->takeAt(0)) {
-      item->widget()->hide();
-      item->widget()->deleteLater();
-      delete item;
-    }
+    clearLayoutLater(slotList_);
     for (const QString& id : ids) {
       auto* row = new SlotRow(view_.icons(), this);
       connect(row, &QAbstractButton::clicked, this, [this, id] { view_.setSelectedSlotID(id); });

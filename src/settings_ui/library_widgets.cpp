@@ -107,6 +107,22 @@ void LibraryActionRow::setAction(const LauncherAction& action, bool isSelected) 
              isSelected);
 }
 
+QWidget* libraryActionSection(const QString& title, const QString& emptyText, const QList<LauncherAction>& actions,
+                              const IconProviding* icons, const FileRoots& roots,
+                              const std::function<void(LibraryActionRow& row, const LauncherAction& action)>& bind) {
+  auto* section = new QWidget;
+  section->setObjectName(title);
+  QVBoxLayout* stack = flushColumn(section, 8);
+  stack->addWidget(new SettingsLabel(title, subheadlineFont(FontWeight::semibold), SemanticColor::primary, 1.0, false, section));
+  if (actions.isEmpty()) stack->addWidget(new SettingsLabel(emptyText, captionFont(), SemanticColor::secondary, 1.0, false, section));
+  for (const LauncherAction& action : actions) {
+    auto* row = new LibraryActionRow(icons, roots, section);
+    bind(*row, action);
+    stack->addWidget(row);
+  }
+  return section;
+}
+
 namespace {
 
 QLineEdit* field(const QString& placeholder, QWidget* parent) {
@@ -127,9 +143,7 @@ void setTextKeepingCursor(QLineEdit* edit, const QString& text) {
 
 LauncherActionEditorWidget::LauncherActionEditorWidget(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("actionEditorForm"));
-  auto* stack = new QVBoxLayout(this);
-  stack->setContentsMargins(0, 0, 0, 0);
-  stack->setSpacing(10);
+  QVBoxLayout* stack = flushColumn(this, 10);
   auto* first = new QHBoxLayout;
   first->setSpacing(12);
   title_ = field(QStringLiteral("Action Title"), this);
@@ -150,9 +164,7 @@ LauncherActionEditorWidget::LauncherActionEditorWidget(QWidget* parent) : QWidge
   stack->addWidget(appRow_);
 
   targetRows_ = new QWidget(this);
-  auto* targetLayout = new QVBoxLayout(targetRows_);
-  targetLayout->setContentsMargins(0, 0, 0, 0);
-  targetLayout->setSpacing(10);
+  QVBoxLayout* targetLayout = flushColumn(targetRows_, 10);
   auto* typeRow = new QHBoxLayout;
   typeRow->setSpacing(12);
   targetType_ = makeNamedPicker(QStringLiteral("Target Type"), targetRows_, 150);

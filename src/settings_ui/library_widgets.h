@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -77,6 +78,12 @@ class LibraryActionRow : public GlyphTextRow {
   FileRoots roots_;
   QString id_;
 };
+
+// A titled list of library actions, or `emptyText` under the title when there are none; `bind` shows
+// each row's action and connects its click.
+QWidget* libraryActionSection(const QString& title, const QString& emptyText, const QList<LauncherAction>& actions,
+                              const IconProviding* icons, const FileRoots& roots,
+                              const std::function<void(LibraryActionRow& row, const LauncherAction& action)>& bind);
 
 // The controls of the action editor form; every change goes through the form's rules.
 class LauncherActionEditorWidget : public QWidget {

@@ -168,9 +168,7 @@ ProSettingsWidget::ProSettingsWidget(std::unique_ptr<ProSettingsView> view, QWid
   setAutoFillBackground(true);
   setBackgroundRole(QPalette::Window);
 
-  auto* root = new QVBoxLayout(this);
-  root->setContentsMargins(0, 0, 0, 0);
-  root->setSpacing(0);
+  QVBoxLayout* root = flushColumn(this, 0);
   root->addWidget(buildHeader());
   root->addWidget(horizontalDivider(this));
 

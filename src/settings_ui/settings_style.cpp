@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QScrollArea>
+#include <QVBoxLayout>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -289,6 +290,23 @@ void relayoutEnclosingScrollArea(QWidget* content) {
       QCoreApplication::postEvent(scroll, new QEvent(QEvent::LayoutRequest));
       return;
     }
+  }
+}
+
+QVBoxLayout* flushColumn(QWidget* box, int spacing) {
+  auto* stack = new QVBoxLayout(box);
+  stack->setContentsMargins(0, 0, 0, 0);
+  stack->setSpacing(spacing);
+  return stack;
+}
+
+void clearLayoutLater(QLayout* layout) {
+  while (QLayoutItem* item = layout->takeAt(0)) {
+    if (QWidget* widget = item->widget()) {
+      widget->hide();
+      widget->deleteLater();
+    }
+    delete item;
   }
 }
 

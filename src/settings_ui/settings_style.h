@@ -14,7 +14,9 @@
 
 class QPainter;
 class QComboBox;
+class QLayout;
 class QScrollArea;
+class QVBoxLayout;
 
 namespace quorvix {
 
@@ -131,6 +133,11 @@ QComboBox* makeNamedPicker(const QString& name, QWidget* parent, int fixedWidth 
 // A scroll area that resizes its content only on its own layout request: after the content's rows
 // change, ask it again.
 void relayoutEnclosingScrollArea(QWidget* content);
+// A column laid over all of `box`, its items `spacing` points apart.
+QVBoxLayout* flushColumn(QWidget* box, int spacing);
+// Empties the layout. Its widgets are hidden at once and deleted later: one may be the sender of the
+// click that is emptying it.
+void clearLayoutLater(QLayout* layout);
 
 // The card and column panel surface: a gradient from the control background (top leading) to the window
 // background at 0.94 (bottom trailing), stroked white at 0.08, corner radius 14.
