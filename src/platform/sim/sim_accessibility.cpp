@@ -424,6 +424,9 @@ AXError SimAccessibility::performAction(const AXUIElement& element, const QStrin
                                     [&](const WindowState& window) { return window.number == sim->number; });
     if (found == state.windows.end() || found->ownerPID != sim->pid) return AXError::invalidUIElement;
     std::rotate(state.windows.begin(), found, found + 1);
+    // A raised window of the active application is shown: its Space comes forward on its display.
+    const WindowState& raised = state.windows.front();
+    if (state.findApplication(sim->pid)->active && !raised.minimized) showSpaceOf(state, raised);
     focusModel_.noteRaise(state, sim->pid, sim->number);
     return AXError::success;
   });

@@ -52,8 +52,9 @@ struct SimChildElementInfo {
 //
 // Writers: "AXMinimized", "AXMain", "AXFocused" of windows; "AXFrontmost" (true makes the application
 // active), "AXFocusedWindow" and "AXMainWindow" of applications (accepted, no effect of their own: the
-// focus follows raises); the action "AXRaise" of windows, which moves the window to the front of the list
-// and counts a raise for the focus model; the element at a position (the element's own application only:
+// focus follows raises); the action "AXRaise" of windows, which moves the window to the front of the list,
+// brings its Space forward on its display when its owner is active and it is not minimized, and counts a
+// raise for the focus model; the element at a position (the element's own application only:
 // front to back over its windows on screen, listed in "AXWindows" or not; the deepest child there).
 //
 // An unresponsive process answers every call on its elements with cannotComplete after the element's

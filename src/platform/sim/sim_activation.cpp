@@ -24,15 +24,11 @@ CGWindowID PostedEventRecord::windowNumber() const {
          CGWindowID{byteAt(63)} << 24;
 }
 
-namespace {
-
 void showSpaceOf(DesktopState& state, const WindowState& window) {
   if (state.isOnCurrentSpace(window)) return;
   if (DisplayState* display = state.findDisplayOfSpace(window.spaces.front()))
     display->currentSpace = window.spaces.front();
 }
-
-}  // namespace
 
 bool bringWindowForward(DesktopState& state, WindowNumber number) {
   const auto found = std::find_if(state.windows.begin(), state.windows.end(),

@@ -31,6 +31,9 @@ struct PostedEventRecord {
   CGWindowID windowNumber() const;
 };
 
+// When none of the window's Spaces is current on its display, the first of them becomes current.
+void showSpaceOf(DesktopState& state, const WindowState& window);
+
 // Brings a window forward as an accepted set-front does: its owner becomes the active application, the
 // window moves to the front of the window list, and when none of its Spaces is current on its display
 // the first of them becomes current. False when there is no such window.

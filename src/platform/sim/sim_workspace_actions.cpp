@@ -2,6 +2,7 @@
 #include "platform/sim/sim_workspace_actions.h"
 
 #include "platform/dispatch/executor.h"
+#include "platform/sim/sim_activation.h"
 #include "platform/sim/sim_desktop.h"
 
 #include <QDir>
@@ -112,9 +113,9 @@ std::optional<QUrl> SimDesktop::urlForApplicationToOpenURL(const QUrl& url) cons
 }
 
 void SimDesktop::activateLocked(ApplicationState& app, std::vector<WorkspaceNotification>& out) {
-  if (app.active || app.activationPolicy == ActivationPolicy::prohibited) return;
-  core_->state.setFrontmost(app.pid);
-  out.push_back({WorkspaceNotificationName::didActivateApplication, handleFor(app)});
+  const bool wasActive = app.active;
+  if (activateOrdinarily(core_->state, app) && !wasActive)
+    out.push_back({WorkspaceNotificationName::didActivateApplication, handleFor(app)});
 }
 
 void SimDesktop::launchOrReuseLocked(const QString& bundlePath, bool activates,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 namespace quorvix::sim {
@@ -96,19 +97,31 @@ TEST(SimDesktopActivationTest, ActivatingUnhidesAndShowsASpaceWithTheApplication
       {"without windows no Space changes", 14, true, 10, 20},
       {"a background-only process is refused and changes nothing", 15, false, 10, 20},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    SimDesktop desktop;
-    ASSERT_FALSE(desktop.loadScenarioData(scenario, "spaces.json"));
-    const RunningApplicationRef app = desktop.runningApplicationWithProcessIdentifier(c.pid);
-    ASSERT_TRUE(app);
-    EXPECT_EQ(app->activate(0), c.accepted);
-    EXPECT_EQ(app->isActive(), c.accepted);
-    EXPECT_EQ(app->isHidden(), !c.accepted && c.pid == 15);
-    desktop.withState([&](const DesktopState& s) {
-      EXPECT_EQ(s.displays[0].currentSpace, c.display1);
-      EXPECT_EQ(s.displays[1].currentSpace, c.display2);
-    });
+  const struct {
+    const char* name;
+    bool (*activate)(SimDesktop&, const RunningApplicationRef&);
+  } routes[] = {
+      {"the running application", [](SimDesktop&, const RunningApplicationRef& app) { return app->activate(0); }},
+      {"the workspace",
+       [](SimDesktop& desktop, const RunningApplicationRef& app) {
+         return desktop.activateApplication(app->processIdentifier());
+       }},
+  };
+  for (const auto& route : routes) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(route.name) + ": " + c.name);
+      SimDesktop desktop;
+      ASSERT_FALSE(desktop.loadScenarioData(scenario, "spaces.json"));
+      const RunningApplicationRef app = desktop.runningApplicationWithProcessIdentifier(c.pid);
+      ASSERT_TRUE(app);
+      EXPECT_EQ(route.activate(desktop, app), c.accepted);
+      EXPECT_EQ(app->isActive(), c.accepted);
+      EXPECT_EQ(app->isHidden(), !c.accepted && c.pid == 15);
+      desktop.withState([&](const DesktopState& s) {
+        EXPECT_EQ(s.displays[0].currentSpace, c.display1);
+        EXPECT_EQ(s.displays[1].currentSpace, c.display2);
+      });
+    }
   }
 }
 

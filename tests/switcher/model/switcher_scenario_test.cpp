@@ -115,6 +115,7 @@ TEST_P(SwitcherScenario, TypingAnApplicationCodeThenAWindowCodeBringsThatWindowF
   ASSERT_EQ(listedNames().front(), QStringLiteral("Mail")) << "the frontmost application at start is the most recent";
   ASSERT_NE(focusedWindow(c.pid), c.windowNumber);
   ASSERT_EQ(currentSpace(c.display), c.spaceBefore);
+  const bool frontmostAtStart = desktop.frontmostApplication()->processIdentifier() == c.pid;
   drive(1s);  // so the activation is recorded later than the start
 
   const SwitcherApplicationRef target = record(c.bundleIdentifier);
@@ -145,8 +146,9 @@ TEST_P(SwitcherScenario, TypingAnApplicationCodeThenAWindowCodeBringsThatWindowF
   EXPECT_EQ(focusedWindow(c.pid), c.windowNumber);
   EXPECT_EQ(currentSpace(c.display), c.spaceAfter);
   EXPECT_EQ(diagnostics.filter(QStringLiteral("activation result verified=true")).size(), 1);
-  // The desktop told the model once, and the model now lists that application as the most recent.
-  EXPECT_EQ(activatedPids, std::vector<std::int32_t>{c.pid});
+  // The desktop told the model once (never, when it was in front already), and the model now lists that
+  // application as the most recent.
+  EXPECT_EQ(activatedPids, frontmostAtStart ? std::vector<std::int32_t>{} : std::vector<std::int32_t>{c.pid});
   EXPECT_EQ(listedNames().front(), c.applicationName);
   if (c.screenRecording) {
     // The window refresh after the activation sees the window on the current Space.
@@ -159,7 +161,8 @@ TEST_P(SwitcherScenario, TypingAnApplicationCodeThenAWindowCodeBringsThatWindowF
 }
 
 // Browser's "Reference Manual" lives on Space 9 of the second display, whose current Space is 2; Terminal's
-// "logs — tail" is on the main display's current Space while Terminal's focus is on another window.
+// "logs — tail" is on the main display's current Space while Terminal's focus is on another window; Mail,
+// frontmost at start, has "New Message" on the main display's second Space, 4.
 INSTANTIATE_TEST_SUITE_P(
     DefaultScenario, SwitcherScenario,
     ::testing::Values(
@@ -170,7 +173,9 @@ INSTANTIATE_TEST_SUITE_P(
                      QStringLiteral("com.example.browser"), QStringLiteral("Browser"),
                      QStringLiteral("Reference Manual"), 141, 2, 2, 9},
         ScenarioCase{"AccessibilityOnly", false, false, 305, QStringLiteral("com.apple.Terminal"),
-                     QStringLiteral("Terminal"), QString::fromUtf8("logs — tail"), 151, 1, 1, 1}),
+                     QStringLiteral("Terminal"), QString::fromUtf8("logs — tail"), 151, 1, 1, 1},
+        ScenarioCase{"AccessibilityOnlyWindowOnAnotherSpace", false, false, 302, QStringLiteral("com.example.mail"),
+                     QStringLiteral("Mail"), QStringLiteral("New Message"), 121, 1, 1, 4}),
     [](const ::testing::TestParamInfo<ScenarioCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

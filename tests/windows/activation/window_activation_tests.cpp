@@ -154,7 +154,8 @@ TEST_F(WindowActivation, AFailedSetFrontAndAFailedSpaceSwitchAreLoggedAndTheAppl
   EXPECT_EQ(h.calls.count("AXUIElementPerformAction(window 503, AXRaise)"), 2);
   EXPECT_EQ(frontmost(), 500);
   EXPECT_EQ(focusedWindow(500), 503u);
-  EXPECT_EQ(currentSpace(1), 20u);
+  // The window server never switched, but raising a window of the active application shows its Space.
+  EXPECT_EQ(currentSpace(1), 21u);
 }
 
 TEST_F(WindowActivation, ASuccessfulSpaceSwitchIsNotLogged) {
