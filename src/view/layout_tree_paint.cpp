@@ -447,7 +447,7 @@ void TreePainter::paintLayer(int i) {
   const int content = LayoutTree::firstChild(i);
   if (s_.layers) {
     if (auto found = s_.layers->find(i); found != s_.layers->end())
-      return drawInDevicePixels(layerPlacement(t_, i, p_.deviceTransform()).device, found->second);
+      return drawInDevicePixels(found->second.device, found->second.image);
   }
   if (!s_.cache) return paint(content);
   const LayerPlacement at = layerPlacement(t_, i, p_.deviceTransform());

@@ -87,7 +87,7 @@ RetainedRenderer::Frame RetainedRenderer::render(std::shared_ptr<const LayoutTre
       cache_.insert(at.key, *image);
       ++frame.layersRasterized;
     }
-    layers.emplace(i, std::move(*image));
+    layers.emplace(i, PlacedLayer{at.device, std::move(*image)});
   }
   const PaintSettings compose{&cache_, &layers};
   for (const QRect& r : frame.damage) renderArea(*tree_, 0, image_, QPointF(0, 0), r, compose);

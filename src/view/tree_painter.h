@@ -9,8 +9,13 @@
 
 namespace quorvix {
 
-// Images of repaint boundaries by item, drawn in place of their content when composing.
-using LayerImages = std::unordered_map<int, QImage>;
+// Images of repaint boundaries by item with the device pixels they land on, drawn in place of their content
+// when composing.
+struct PlacedLayer {
+  QRect device;
+  QImage image;
+};
+using LayerImages = std::unordered_map<int, PlacedLayer>;
 
 struct PaintSettings {
   RenderCache* cache = nullptr;          // shadows and layers kept across frames; none: drawn afresh
