@@ -162,6 +162,9 @@ void QuorvixAppDelegate::applicationDidFinishLaunching() {
       platform_.panelHosting.makeSwitcherPanel(PanelInit{QRectF(QPointF(0, 0), kPanelContentSize), 0, 2, false});
 
   if (!mock) {
+    // Every show fixes this size: with it before the attach, the panel and its rendered image are realised
+    // at it, and the first show does not render the whole image again at a new size.
+    fixPresentedSize(*panel);
     platform_.panelHosting.setAppearance(*panel, appearanceName(settingsStore_->switcherColorMode()));
     const std::weak_ptr<PanelWindow> weakPanel = panel;
     SwitcherPanelHosting* hosting = &platform_.panelHosting;

@@ -143,6 +143,7 @@ class QuorvixAppDelegate final : public std::enable_shared_from_this<QuorvixAppD
   bool isSwitcherVisible() const;
   // The panel hosts the mock scenario lab: the shell neither makes the switcher model nor resizes or hides it.
   bool showsMockLab() const { return launchMode_.isMockScenarioLabEnabled; }
+  static void fixPresentedSize(PanelWindow& window);
   QString switcherState() const;
   // Steps of the start-up that belong to other parts of the shell.
   void createStatusItem();

@@ -43,11 +43,15 @@ void QuorvixAppDelegate::prepareSwitcherPanel() {
   if (window) window->setHidesOnDeactivate(false);
   viewModel()->prepareForPresentation();
   if (window) {
-    window->setMinSize(kPresentedPanelSize);
-    window->setMaxSize(kPresentedPanelSize);
-    window->setContentSize(kPresentedPanelSize);
+    fixPresentedSize(*window);
     windowManager_->positionOnMouseScreen(*window);
   }
+}
+
+void QuorvixAppDelegate::fixPresentedSize(PanelWindow& window) {
+  window.setMinSize(kPresentedPanelSize);
+  window.setMaxSize(kPresentedPanelSize);
+  window.setContentSize(kPresentedPanelSize);
 }
 
 bool QuorvixAppDelegate::applicationShouldHandleReopen(bool) {

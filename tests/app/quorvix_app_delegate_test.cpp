@@ -74,6 +74,8 @@ TEST_F(ShellTest, NormalLaunchRegistersOptionTabAndLeavesThePanelHidden) {
   EXPECT_EQ(hosting.lastInit.styleMask, 0u);
   EXPECT_TRUE(delegate->viewModel()->isStarted());
   EXPECT_FALSE(panelVisible());
+  // Realised by the attach at the size every show gives it, so the first show starts no new image.
+  EXPECT_EQ(panel()->frame().size(), QuorvixAppDelegate::kPresentedPanelSize);
   EXPECT_EQ(delegate->usageTelemetry()->switcherOpens(), 0);
   EXPECT_TRUE(delegate->usageTelemetry()->hasFlushTimer());
   EXPECT_TRUE(std::dynamic_pointer_cast<ThemedSwitcherContentView>(hosting.root)) << "the normal mode's root view";

@@ -48,7 +48,8 @@ void QtSwitcherPanelHost::setContentView(PanelWindow& panel, std::shared_ptr<Hos
   content_ = new HostedRootWidget(std::move(root), icons_, executor_);
   content_->setAppearanceName(appearance_);
   qtPanel->setContentView(content_);
-  // So that the first show presents a finished image.
+  // So that the first show presents a finished image: at the size the panel's layout gives it.
+  if (const QWidget* frame = qtPanel->widget()) content_->resize(frame->size());
   content_->warm();
 }
 
