@@ -1,6 +1,7 @@
 #include "devtools/mock_scenario_controller.h"
 
 #include "launcher/default_launcher_items.h"
+#include "switcher/launcher_key.h"
 #include "windows/shortcut_code.h"
 
 #include <algorithm>
@@ -215,22 +216,9 @@ void MockScenarioController::previousWindowPage() {
 }
 
 bool MockScenarioController::handleLauncherKey(const QString& text) {
-  const QString key = text.left(1);
-  for (const LauncherItem& slot : launchers_) {
-    if (slot.shortcut == key) {
-      selectLauncher(slot);
-      return true;
-    }
-  }
-  const std::optional<LauncherItem> selected = selectedLauncher();
-  if (!selected) return false;
-  for (const LauncherAction& action : selected->actions) {
-    if (action.shortcut == key) {
-      runLauncherAction(action);
-      return true;
-    }
-  }
-  return true;  // a selected slot keeps every other key from the typed input
+  return quorvix::handleLauncherKey(
+      text.left(1), launchers_, selectedLauncher(), [this](const LauncherItem& slot) { selectLauncher(slot); },
+      [this](const LauncherAction& action) { runLauncherAction(action); });
 }
 
 QList<ShortcutApplicationSnapshot> MockScenarioController::makeShortcutSnapshots() const {

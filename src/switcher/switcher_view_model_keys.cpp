@@ -1,4 +1,5 @@
 // Keyboard handling of the switcher model: the local key-down monitor, dispatch, launcher keys, resolving.
+#include "switcher/launcher_key.h"
 #include "switcher/switcher_panel.h"
 #include "switcher/switcher_view_model.h"
 
@@ -65,22 +66,9 @@ bool SwitcherViewModel::handleArrowKey(const KeyEvent& event) {
 
 bool SwitcherViewModel::handleLauncherKey(const QString& text) {
   if (text.isEmpty()) return false;
-  const QString key = text.left(1);
-  for (const LauncherItem& slot : launchers_.get()) {
-    if (slot.shortcut == key) {
-      selectLauncher(slot);
-      return true;
-    }
-  }
-  const std::optional<LauncherItem> selected = selectedLauncher();
-  if (!selected) return false;
-  for (const LauncherAction& action : selected->actions) {
-    if (action.shortcut == key) {
-      performLauncherAction(action);
-      return true;
-    }
-  }
-  return true;  // a selected slot swallows every other key
+  return quorvix::handleLauncherKey(
+      text.left(1), launchers_.get(), selectedLauncher(), [this](const LauncherItem& slot) { selectLauncher(slot); },
+      [this](const LauncherAction& action) { performLauncherAction(action); });
 }
 
 std::optional<LauncherItem> SwitcherViewModel::selectedLauncher() const {
