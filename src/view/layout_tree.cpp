@@ -9,6 +9,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace quorvix {
@@ -87,6 +88,12 @@ qreal resultAxis(const AxisSpec& a, qreal p, qreal child) {
 AxisSpec horizontalSpec(const FrameSpec& s) { return {s.width, s.minWidth, s.idealWidth, s.maxWidth}; }
 AxisSpec verticalSpec(const FrameSpec& s) { return {s.height, s.minHeight, s.idealHeight, s.maxHeight}; }
 
+// Modifiers that answer their content's size for the same proposal: measured through, so a chain of them
+// costs one cache lookup at the content.
+bool measuresAsContent(NodeKind kind) {
+  return isModifier(kind) && kind != NodeKind::padding && kind != NodeKind::frame && kind != NodeKind::fixedSize;
+}
+
 int symbolEm(const ViewFont& font) { return std::max(1, static_cast<int>(std::lround(font.size() * 1.2))); }
 
 }  // namespace
@@ -130,6 +137,18 @@ QPainterPath shapePath(ShapeKind kind, qreal r, const QRectF& rect) {
   return path;
 }
 
+namespace {
+
+size_t countNodes(const ViewNode& node) {
+  size_t n = 1;
+  for (const ViewNodePtr& child : node.children) n += countNodes(*child);
+  if (node.content) n += countNodes(*node.content);
+  if (node.decoration) n += countNodes(*node.decoration);
+  return n;
+}
+
+}  // namespace
+
 LayoutTree::LayoutTree() = default;
 LayoutTree::~LayoutTree() = default;
 LayoutTree::LayoutTree(LayoutTree&&) noexcept = default;
@@ -138,7 +157,7 @@ LayoutTree& LayoutTree::operator=(LayoutTree&&) noexcept = default;
 LayoutTree::LayoutTree(const View& root, QSizeF size) : root_(root.node()), size_(size) {
   fonts::ensureLoaded();
   envs_.push_back(Environment{});
-  items_.reserve(256);
+  items_.reserve(countNodes(*root_));
   instantiate(root_, -1, 0, 0, 0);
   const Proposal p{size.width(), size.height()};
   const QSizeF s = measure(0, p);
@@ -195,15 +214,16 @@ int LayoutTree::nodeCount() const { return static_cast<int>(items_.size()); }
 
 void LayoutTree::instantiate(const ViewNodePtr& node, int parent, int env, int stackAxis, int ordinal) {
   const int index = static_cast<int>(items_.size());
-  Item item;
-  item.node = node.get();
-  item.parent = parent;
-  item.env = env;
-  item.stackAxis = stackAxis;
-  item.identity = parent >= 0 ? items_[parent].identity : 0x51ed27a9u;
-  hashCombine(item.identity, quint64(ordinal) << 8 | quint64(node->kind));
-  if (node->kind == NodeKind::tag) hashCombine(item.identity, qHash(node->as<StringData>().value));
-  items_.push_back(item);
+  {
+    Item& item = items_.emplace_back();
+    item.node = node.get();
+    item.parent = parent;
+    item.env = env;
+    item.stackAxis = stackAxis;
+    item.identity = parent >= 0 ? items_[parent].identity : 0x51ed27a9u;
+    hashCombine(item.identity, quint64(ordinal) << 8 | quint64(node->kind));
+    if (node->kind == NodeKind::tag) hashCombine(item.identity, qHash(node->as<StringData>().value));
+  }
 
   switch (node->kind) {
     case NodeKind::vstack:
@@ -219,6 +239,7 @@ void LayoutTree::instantiate(const ViewNodePtr& node, int parent, int env, int s
       Environment e = envs_[env];
       if (d.font) e.font = *d.font;
       if (d.weight) e.font = e.font.weight(*d.weight);
+      if (d.font || d.weight) e.resolved = nullptr;
       if (d.foreground) e.foreground = *d.foreground;
       if (d.lineLimit) e.lineLimit = *d.lineLimit;
       if (d.textAlignment) e.textAlignment = *d.textAlignment;
@@ -244,6 +265,7 @@ void LayoutTree::instantiate(const ViewNodePtr& node, int parent, int env, int s
 }
 
 QSizeF LayoutTree::measure(int i, Proposal p) {
+  while (measuresAsContent(items_[i].node->kind)) i = firstChild(i);
   {
     Item& it = items_[i];
     for (int k = 0; k < it.cached; ++k)
@@ -363,25 +385,33 @@ QSizeF LayoutTree::stackLayout(int i, Proposal p, bool placeChildren, QPointF or
       qreal flexibility;
       bool spacer;
     };
-    std::vector<Order> order;
-    order.reserve(n);
+    std::array<Order, 16> few;
+    std::vector<Order> many(n > 16 ? size_t(n) : 0);
+    Order* order = n > 16 ? many.data() : few.data();
     for (int k = 0; k < n; ++k) {
       const int c = scratch_[base + k].item;
       const qreal lo = majorOf(measure(c, proposal(0)));
       const qreal hi = majorOf(measure(c, proposal(kInfinity)));
-      order.push_back({base + k, items_[c].priority, lo, hi - lo, isSpacer(c)});
+      order[k] = {base + k, items_[c].priority, lo, hi - lo, isSpacer(c)};
     }
-    std::stable_sort(order.begin(), order.end(), [](const Order& a, const Order& b) {
+    auto before = [](const Order& a, const Order& b) {
       if (a.priority != b.priority) return a.priority > b.priority;
       if (a.spacer != b.spacer) return b.spacer;
       return a.flexibility < b.flexibility;
-    });
+    };
+    if (n <= 16) {
+      for (int k = 1; k < n; ++k)  // stable, and no buffer for the few children a stack usually has
+        for (int j = k; j > 0 && before(order[j], order[j - 1]); --j) std::swap(order[j], order[j - 1]);
+    } else {
+      std::stable_sort(order, order + n, before);
+    }
     qreal remaining = std::max<qreal>(0, pMajor - spacingTotal);
-    for (size_t g = 0; g < order.size();) {
+    const size_t count = static_cast<size_t>(n);
+    for (size_t g = 0; g < count;) {
       size_t groupEnd = g;
-      while (groupEnd < order.size() && order[groupEnd].priority == order[g].priority) ++groupEnd;
+      while (groupEnd < count && order[groupEnd].priority == order[g].priority) ++groupEnd;
       qreal reservedForLower = 0;
-      for (size_t k = groupEnd; k < order.size(); ++k) reservedForLower += order[k].minMajor;
+      for (size_t k = groupEnd; k < count; ++k) reservedForLower += order[k].minMajor;
       qreal available = remaining - reservedForLower;
       size_t spacers = 0;
       qreal spacerMinimum = 0;
@@ -398,11 +428,13 @@ QSizeF LayoutTree::stackLayout(int i, Proposal p, bool placeChildren, QPointF or
         } else {
           share = std::max<qreal>(0, available / qreal(groupEnd - k));
         }
-        Slot& slot = scratch_[order[k].slot];
-        slot.proposal = share;
-        slot.size = measure(slot.item, proposal(share));
-        available -= majorOf(slot.size);
-        remaining -= majorOf(slot.size);
+        // By index: measuring may grow scratch_ and move it.
+        const int slot = order[k].slot;
+        const QSizeF size = measure(scratch_[slot].item, proposal(share));
+        scratch_[slot].proposal = share;
+        scratch_[slot].size = size;
+        available -= majorOf(size);
+        remaining -= majorOf(size);
       }
       g = groupEnd;
     }
@@ -457,7 +489,8 @@ std::optional<qreal> LayoutTree::textBaseline(int first, int end, bool firstBase
   for (int k = first; k < end; ++k) {
     const Item& it = items_[k];
     if (it.node->kind != NodeKind::text || it.text < 0) continue;
-    const ResolvedFont& rf = fonts::resolve(envs_[it.env].font);
+    const Environment& env = envs_[it.env];
+    const ResolvedFont& rf = env.resolved ? *env.resolved : fonts::resolve(env.font);
     const int lines = std::max(1, texts_[it.text]->lines);
     const qreal y = it.frame.top() + rf.ascent + (firstBaseline ? 0 : (lines - 1) * rf.lineHeight);
     if (firstBaseline) return y - items_[first].frame.top();
@@ -468,8 +501,9 @@ std::optional<qreal> LayoutTree::textBaseline(int first, int end, bool firstBase
 
 QSizeF LayoutTree::measureText(int i, Proposal p, bool keep) {
   Item& it = items_[i];
-  const Environment& env = envs_[it.env];
-  const ResolvedFont& rf = fonts::resolve(env.font);
+  Environment& env = envs_[it.env];
+  if (!env.resolved) env.resolved = &fonts::resolve(env.font);
+  const ResolvedFont& rf = *env.resolved;
   int maxLines = env.lineLimit;
   if (!isNil(p.h) && !std::isinf(p.h)) {
     const int byHeight = std::max(1, static_cast<int>(std::floor((p.h + kEpsilon) / rf.lineHeight)));
@@ -478,7 +512,19 @@ QSizeF LayoutTree::measureText(int i, Proposal p, bool keep) {
   const qreal width = isNil(p.w) ? kInfinity : p.w;
   if (width <= 0 && !keep) return {0, rf.lineHeight};  // a probe for the least width: nothing needs shaping
   const TextData& data = it.node->as<TextData>();
-  std::shared_ptr<const ShapedText> shaped = shapeText(data.text, data.spans, env.font, width, maxLines, env.textAlignment);
+  // A one-line text shaped at its natural width is what the shaper answers for every width it fits in; it is
+  // looked up once per tree, not once per proposal.
+  if (it.natural == -1) {
+    if (data.spans.empty() && !data.text.contains(QLatin1Char('\n'))) {
+      naturals_.push_back(shapeText(data.text, data.spans, env.font, kInfinity, 0, env.textAlignment));
+      it.natural = static_cast<int>(naturals_.size()) - 1;
+    } else {
+      it.natural = -2;
+    }
+  }
+  std::shared_ptr<const ShapedText> shaped;
+  if (it.natural >= 0 && naturals_[it.natural]->size.width() <= width + kEpsilon) shaped = naturals_[it.natural];
+  if (!shaped) shaped = shapeText(data.text, data.spans, env.font, width, maxLines, env.textAlignment);
   const QSizeF size = shaped->size;
   if (keep) {
     if (it.text < 0) {

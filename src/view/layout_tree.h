@@ -128,6 +128,7 @@ class LayoutTree {
   std::vector<Item> items_;
   std::vector<Environment> envs_;
   std::vector<std::shared_ptr<const ShapedText>> texts_;
+  std::vector<std::shared_ptr<const ShapedText>> naturals_;  // one-line texts shaped at their natural width
   std::vector<Slot> scratch_;
   std::vector<QRectF> bounds_;  // what each subtree may touch when drawn, effects included
   ViewNodePtr root_;  // keeps the nodes alive

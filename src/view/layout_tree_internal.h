@@ -70,6 +70,7 @@ struct LayoutTree::Environment {
   int lineLimit = 0;
   TextAlignment textAlignment = TextAlignment::leading;
   double opacity = 1;
+  const ResolvedFont* resolved = nullptr;  // `font`, resolved once layout first needs it
 };
 
 struct LayoutTree::Item {
@@ -78,6 +79,7 @@ struct LayoutTree::Item {
   int end = 0;  // one past the subtree's last item; the subtree is [index, end)
   int env = 0;
   int text = -1;        // index into texts_ once placed
+  int natural = -1;     // layout only: a one-line text's natural shaping in naturals_ (-2: it has none)
   int stackAxis = 0;    // of the enclosing stack, for spacers and dividers: 0 none, 1 horizontal, 2 vertical
   double priority = 0;  // layout priority, inherited through modifiers
   quint64 identity = 0;
