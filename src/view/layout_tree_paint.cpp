@@ -15,7 +15,8 @@ namespace {
 
 constexpr int kMaxLayerPixels = 4096 * 4096;
 constexpr int kPhases = 64;  // a layer is made for its content's offset within a device pixel, in 64ths
-constexpr int kBandRows = 64;  // a layer is made for its content's offset within a device pixel, in eighths
+constexpr int kBandRows = 64;
+constexpr qreal kMaxSpritePixels = 1200 * 200;  // shapes up to a row's size are drawn from images
 constexpr QPainter::RenderHints kHints =
     QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
 
@@ -43,15 +44,25 @@ bool withinStraightRows(ShapeKind kind, qreal radius, const QRectF& rect, const 
   return visible.top() >= rect.top() + corner + 1 && visible.bottom() <= rect.bottom() - corner - 1;
 }
 
-// `visible` is the part of the painter that is drawn at all. Qt rasterises a path over its whole height
-// however little of it a clip shows, so a tall shape seen through a band is cut to that band first: a
-// filled shape between its corners is a rectangle there, an outline two bars.
+// The outline of a shape as far as it shows within `visible`. Qt rasterises a path (to fill, stroke or clip
+// with) over its whole extent however little of it the clip shows, so a rounded outline seen through a band or
+// a corner square is cut down first: the rectangle is narrowed to `visible` and `room` beyond it, keeping the
+// corner extent, so the outline inside `visible` is the same and its cut edges fall outside.
+QPainterPath shapeWithin(ShapeKind kind, qreal radius, const QRectF& rect, const QRectF& visible, qreal room = 0) {
+  if (kind != ShapeKind::roundedRectangle && kind != ShapeKind::capsule) return shapePath(kind, radius, rect);
+  const qreal d = kind == ShapeKind::capsule ? std::min(rect.width(), rect.height()) / 2
+                                             : std::min({radius * 1.28, rect.width() / 2, rect.height() / 2});
+  const qreal m = d + room + 2;
+  return shapePath(kind, radius, rect.intersected(visible.adjusted(-m, -m, m, m)));
+}
+
+// Between its corners a filled rectangle or rounded rectangle is a rectangle, its outline two bars.
 void drawShape(QPainter& painter, const ShapeData& d, const QRectF& frame, const QRectF& visible) {
   if (d.fill && !d.fill->isClear()) {
     if (d.kind == ShapeKind::rectangle || withinStraightRows(d.kind, d.cornerRadius, frame, visible))
       painter.fillRect(frame.intersected(visible), brushFor(*d.fill, frame));
     else
-      painter.fillPath(shapePath(d.kind, d.cornerRadius, frame), brushFor(*d.fill, frame));
+      painter.fillPath(shapeWithin(d.kind, d.cornerRadius, frame, visible), brushFor(*d.fill, frame));
   }
   if (d.stroke && d.lineWidth > 0 && !d.stroke->isClear()) {
     const qreal half = d.lineWidth / 2;
@@ -63,7 +74,7 @@ void drawShape(QPainter& painter, const ShapeData& d, const QRectF& frame, const
         painter.fillRect(QRectF(x - half, visible.top(), d.lineWidth, visible.height()), brush);
       return;
     }
-    painter.strokePath(shapePath(d.kind, radius, rect), QPen(brush, d.lineWidth));
+    painter.strokePath(shapeWithin(d.kind, radius, rect, visible, d.lineWidth), QPen(brush, d.lineWidth));
   }
 }
 
@@ -224,6 +235,16 @@ void hashPaint(quint64& h, const std::optional<ViewPaint>& paint) {
   for (qreal v : {g.start.x, g.start.y, g.end.x, g.end.y}) hashCombine(h, hashReal(v));
 }
 
+quint64 shapeKey(const ShapeData& d) {
+  quint64 h = 0x51a9e;
+  hashCombine(h, size_t(d.kind) | size_t(d.strokeInside) << 4);
+  hashCombine(h, hashReal(d.cornerRadius));
+  hashCombine(h, hashReal(d.lineWidth));
+  hashPaint(h, d.fill);
+  hashPaint(h, d.stroke);
+  return h;
+}
+
 // Where a shaped clip cuts differently from its bounding rectangle: the corner squares of a rounded
 // rectangle or capsule, grown by a pixel of antialiasing; all of a circle.
 void clipCorners(ShapeKind kind, qreal radius, const QRectF& frame, const QTransform& device, std::vector<QRect>& out) {
@@ -260,6 +281,7 @@ class TreePainter {
     for (int c = LayoutTree::firstChild(i); c < item(i).end; c = t_.nextSibling(c)) paint(c);
   }
   void paintLeaf(int i);
+  void paintShape(int i);
   // The cull rectangle in the painter's coordinates (everything when there is none).
   QRectF cullLogical() const {
     if (!cull_) return QRectF(-1e9, -1e9, 2e9, 2e9);
@@ -312,9 +334,7 @@ void TreePainter::paintLeaf(int i) {
   const LayoutTree::Environment& env = t_.envs_[it.env];
   switch (node.kind) {
     case NodeKind::divider: p_.fillRect(it.frame, QColor(128, 128, 128, 64)); return;
-    case NodeKind::shape:
-      if (!it.frame.isEmpty()) drawShape(p_, node.as<ShapeData>(), it.frame, cullLogical());
-      return;
+    case NodeKind::shape: return paintShape(i);
     case NodeKind::image: {
       const QImage& image = node.as<ImageData>().image;
       if (!image.isNull() && !it.frame.isEmpty()) p_.drawImage(it.frame, image);
@@ -329,6 +349,48 @@ void TreePainter::paintLeaf(int i) {
     }
     default: return;
   }
+}
+
+// A shaped fill or outline is drawn once into an image for its size, look and offset within a device pixel,
+// and copied from there after: rows, badges and chips repeat the same few shapes, and a copy costs far less
+// than Qt's antialiased path rasteriser. Large or transformed shapes are drawn directly.
+void TreePainter::paintShape(int i) {
+  const Item& it = item(i);
+  const ShapeData& d = it.node->as<ShapeData>();
+  if (it.frame.isEmpty()) return;
+  const QTransform& t = p_.deviceTransform();
+  const bool outline = d.stroke && d.lineWidth > 0 && !d.stroke->isClear();
+  const bool plainRect = d.kind == ShapeKind::rectangle && !outline;
+  if (!s_.cache || plainRect || t.type() > QTransform::TxScale || t.m11() <= 0 || t.m11() != t.m22())
+    return drawShape(p_, d, it.frame, cullLogical());
+  const qreal scale = t.m11();
+  const qreal pad = outline ? d.lineWidth / 2 : 0;
+  const QRectF device = t.mapRect(it.frame.adjusted(-pad, -pad, pad, pad));
+  if (device.width() * device.height() > kMaxSpritePixels) return drawShape(p_, d, it.frame, cullLogical());
+  const QPointF at = t.map(it.frame.topLeft());
+  const int x = static_cast<int>(std::floor(at.x())) - static_cast<int>(std::ceil(pad * scale)) - 1;
+  const int y = static_cast<int>(std::floor(at.y())) - static_cast<int>(std::ceil(pad * scale)) - 1;
+  const qint64 phaseX = std::llround((at.x() - x) * kPhases), phaseY = std::llround((at.y() - y) * kPhases);
+  const QRect box(x, y, static_cast<int>(std::ceil(device.right())) + 2 - x,
+                  static_cast<int>(std::ceil(device.bottom())) + 2 - y);
+  quint64 key = shapeKey(d);
+  for (qreal v : {it.frame.width(), it.frame.height(), scale * 1024}) hashCombine(key, hashReal(v));
+  hashCombine(key, quint64(phaseX) << 32 | quint64(phaseY));
+  hashCombine(key, quint64(box.width()) << 32 | quint64(box.height()));
+  std::optional<QImage> sprite = s_.cache->find(key);
+  if (!sprite) {
+    sprite = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
+    sprite->fill(Qt::transparent);
+    QPainter q(&*sprite);
+    q.setRenderHints(kHints);
+    q.translate(qreal(phaseX) / kPhases, qreal(phaseY) / kPhases);
+    q.scale(scale, scale);
+    const QRectF local(QPointF(0, 0), it.frame.size());
+    drawShape(q, d, local, local.adjusted(-1e6, -1e6, 1e6, 1e6));
+    q.end();
+    s_.cache->insert(key, *sprite);
+  }
+  drawInDevicePixels(box, *sprite);
 }
 
 void TreePainter::paintClip(int i) {
@@ -554,12 +616,7 @@ quint64 LayoutTree::drawingHash(int i, QPointF origin) const {
     hashCombine(h, hashReal(it.frame.height()));
     switch (node.kind) {
       case NodeKind::shape: {
-        const ShapeData& d = node.as<ShapeData>();
-        hashCombine(h, size_t(d.kind) | size_t(d.strokeInside) << 4);
-        hashCombine(h, hashReal(d.cornerRadius));
-        hashCombine(h, hashReal(d.lineWidth));
-        hashPaint(h, d.fill);
-        hashPaint(h, d.stroke);
+        hashCombine(h, shapeKey(node.as<ShapeData>()));
         break;
       }
       case NodeKind::text: {
