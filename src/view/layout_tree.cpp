@@ -159,10 +159,12 @@ LayoutTree::LayoutTree(const View& root, QSizeF size) : root_(root.node()), size
   envs_.push_back(Environment{});
   items_.reserve(countNodes(*root_));
   instantiate(root_, -1, 0, 0, 0);
+  measures_ = std::make_unique_for_overwrite<MeasureCache[]>(size_t(measured_));  // only the counts are set
   const Proposal p{size.width(), size.height()};
   const QSizeF s = measure(0, p);
   place(0, QPointF((size.width() - s.width()) / 2, (size.height() - s.height()) / 2), p);
   scratch_.clear();
+  measures_.reset();
   computeBounds();
 }
 
@@ -223,6 +225,7 @@ void LayoutTree::instantiate(const ViewNodePtr& node, int parent, int env, int s
     item.identity = parent >= 0 ? items_[parent].identity : 0x51ed27a9u;
     hashCombine(item.identity, quint64(ordinal) << 8 | quint64(node->kind));
     if (node->kind == NodeKind::tag) hashCombine(item.identity, qHash(node->as<StringData>().value));
+    if (!measuresAsContent(node->kind)) item.measures = measured_++;
   }
 
   switch (node->kind) {
@@ -266,16 +269,17 @@ void LayoutTree::instantiate(const ViewNodePtr& node, int parent, int env, int s
 
 QSizeF LayoutTree::measure(int i, Proposal p) {
   while (measuresAsContent(items_[i].node->kind)) i = firstChild(i);
+  const size_t slot = size_t(items_[i].measures);
   {
-    Item& it = items_[i];
-    for (int k = 0; k < it.cached; ++k)
-      if (it.cache[k].w == p.w && it.cache[k].h == p.h) return it.cache[k].size;
+    const MeasureCache& c = measures_[slot];
+    for (int k = 0; k < c.count; ++k)
+      if (c.entries[k].w == p.w && c.entries[k].h == p.h) return {c.entries[k].width, c.entries[k].height};
   }
   const QSizeF s = measureUncached(i, p);
-  Item& it = items_[i];
-  it.cache[it.nextSlot] = {p.w, p.h, s};
-  it.nextSlot = static_cast<std::uint8_t>((it.nextSlot + 1) % it.cache.size());
-  it.cached = static_cast<std::uint8_t>(std::min<size_t>(it.cached + 1, it.cache.size()));
+  MeasureCache& c = measures_[slot];
+  c.entries[c.next] = {p.w, p.h, s.width(), s.height()};
+  c.next = static_cast<std::uint8_t>((c.next + 1) % c.entries.size());
+  c.count = static_cast<std::uint8_t>(std::min<size_t>(c.count + 1, c.entries.size()));
   return s;
 }
 

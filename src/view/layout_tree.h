@@ -107,6 +107,18 @@ class LayoutTree {
     QSizeF size;
     qreal baseline;
   };
+  // A node's last answers: stacks probe each child with a few proposals, at every level.
+  struct MeasureCache {
+    struct Entry {
+      qreal w;
+      qreal h;
+      qreal width;
+      qreal height;
+    };
+    std::array<Entry, 6> entries;
+    std::uint8_t count = 0;
+    std::uint8_t next = 0;
+  };
 
   void instantiate(const ViewNodePtr& node, int parent, int env, int stackAxis, int ordinal);
   QSizeF measure(int i, Proposal p);
@@ -130,6 +142,8 @@ class LayoutTree {
   std::vector<std::shared_ptr<const ShapedText>> texts_;
   std::vector<std::shared_ptr<const ShapedText>> naturals_;  // one-line texts shaped at their natural width
   std::vector<Slot> scratch_;
+  std::unique_ptr<MeasureCache[]> measures_;  // one per node that measures itself, while laying out
+  int measured_ = 0;
   std::vector<QRectF> bounds_;  // what each subtree may touch when drawn, effects included
   ViewNodePtr root_;  // keeps the nodes alive
   QSizeF size_;

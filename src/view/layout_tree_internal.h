@@ -84,15 +84,7 @@ struct LayoutTree::Item {
   double priority = 0;  // layout priority, inherited through modifiers
   quint64 identity = 0;
   QRectF frame;
-
-  struct CacheEntry {
-    qreal w;
-    qreal h;
-    QSizeF size;
-  };
-  std::array<CacheEntry, 6> cache{};
-  std::uint8_t cached = 0;
-  std::uint8_t nextSlot = 0;
+  int measures = -1;  // layout only: its answers to recent proposals in measures_, when it measures itself
 };
 
 QPainterPath shapePath(ShapeKind kind, qreal cornerRadius, const QRectF& rect);
