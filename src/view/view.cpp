@@ -4,16 +4,84 @@
 #include "view/symbol_table.h"
 #include "view/view_node.h"
 
+#include <atomic>
+#include <cstdint>
+#include <new>
+
 namespace quorvix {
 namespace {
 
+// A build makes thousands of nodes and its tree drops them together, so nodes are cut from chunks a thread
+// fills in turn instead of one heap block each. A chunk goes when its last node does, on whichever thread.
+namespace arena {
+
+constexpr size_t kChunkBytes = 32 * 1024;
+constexpr long kHeld = long(1) << 40;  // the filling thread's hold: more than a chunk has nodes
+
+struct alignas(std::max_align_t) Chunk {
+  std::atomic<long> refs{kHeld};  // nodes made, less nodes freed, plus what is left of the hold
+};
+
+struct Filling {
+  Chunk* chunk = nullptr;
+  char* next = nullptr;
+  long made = 0;
+  ~Filling() { retire(); }
+  void retire() {
+    if (chunk && chunk->refs.fetch_sub(kHeld - made, std::memory_order_acq_rel) == kHeld - made) free(chunk);
+    chunk = nullptr;
+  }
+  static void free(Chunk* c) {
+    c->~Chunk();
+    ::operator delete(static_cast<void*>(c), std::align_val_t(kChunkBytes));
+  }
+};
+
+thread_local Filling filling;
+
+void* allocate(size_t bytes) {
+  bytes = (bytes + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+  Filling& f = filling;
+  if (!f.chunk || f.next + bytes > reinterpret_cast<char*>(f.chunk) + kChunkBytes) {
+    f.retire();
+    f.chunk = new (::operator new(kChunkBytes, std::align_val_t(kChunkBytes))) Chunk;
+    f.next = reinterpret_cast<char*>(f.chunk + 1);
+    f.made = 0;
+  }
+  void* p = f.next;
+  f.next += bytes;
+  ++f.made;
+  return p;
+}
+
+void release(void* p) {
+  auto* c = reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t(kChunkBytes - 1));
+  if (c->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) Filling::free(c);
+}
+
+template <class T>
+struct Allocator {
+  using value_type = T;
+  static_assert(sizeof(T) <= kChunkBytes / 8 && alignof(T) <= alignof(std::max_align_t));
+  Allocator() = default;
+  template <class U>
+  Allocator(const Allocator<U>&) {}  // NOLINT: rebinding
+  T* allocate(size_t n) { return static_cast<T*>(arena::allocate(n * sizeof(T))); }
+  void deallocate(T* p, size_t) { release(p); }
+  friend bool operator==(const Allocator&, const Allocator&) { return true; }
+};
+
+}  // namespace arena
+
+std::shared_ptr<ViewNode> newNode() { return std::allocate_shared<ViewNode>(arena::Allocator<ViewNode>()); }
+
 const ViewNodePtr& emptyNode() {
-  static const ViewNodePtr node = std::make_shared<ViewNode>();
+  static const ViewNodePtr node = std::make_shared<ViewNode>();  // lives on: kept out of the chunks
   return node;
 }
 
 ViewNodePtr makeNode(NodeKind kind, NodeData data, ViewNodePtr content = {}, ViewNodePtr decoration = {}) {
-  auto node = std::make_shared<ViewNode>();
+  auto node = newNode();
   node->kind = kind;
   node->data = std::move(data);
   node->content = std::move(content);
@@ -57,7 +125,7 @@ View withImage(const View& view, const std::function<void(ImageData&)>& change) 
 }
 
 View stack(NodeKind kind, Alignment alignment, std::optional<qreal> spacing, std::vector<View> children) {
-  auto node = std::make_shared<ViewNode>();
+  auto node = newNode();
   node->kind = kind;
   node->data = StackData{alignment, spacing.value_or(8)};
   node->children.reserve(children.size());

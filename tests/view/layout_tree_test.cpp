@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace quorvix {
 namespace {
 
@@ -196,6 +198,27 @@ TEST(LayoutTreeTest, DeepNestingStaysFast) {
     v = depth % 2 ? HStack({v, Spacer(), Text("x")}) : VStack({Text("y"), v.padding(1), Spacer()});
   const LayoutTree tree(v, QSizeF(800, 600));
   EXPECT_GT(tree.nodeCount(), 100);
+}
+
+// Nodes are cut from chunks the building thread fills: a view must outlive that thread, and a tree may be
+// dropped on another one.
+TEST(LayoutTreeTest, ViewsOutliveTheThreadThatBuiltThem) {
+  auto column = [](int rows) {
+    std::vector<View> items;
+    for (int k = 0; k < rows; ++k) items.push_back(box(10 + k, 4, QStringLiteral("row-%1").arg(k)).padding(1));
+    return VStack(HorizontalAlignment::leading, 0, std::move(items));
+  };
+  View built;
+  std::thread([&] { built = column(400); }).join();
+  for (int k = 0; k < 20; ++k) (void)LayoutTree(column(400), QSizeF(600, 3000));  // reuses freed memory
+  const LayoutTree tree(built.frame({.width = 600, .height = 2400, .alignment = Alignment::topLeading}),
+                        QSizeF(600, 2400));
+  EXPECT_EQ(frameOf(tree, "row-0"), QRectF(1, 1, 10, 4));
+  EXPECT_EQ(frameOf(tree, "row-399"), QRectF(1, 399 * 6 + 1, 409, 4));
+
+  auto dropped = std::make_shared<View>(column(400));
+  std::thread([owned = std::move(dropped)]() mutable { owned.reset(); }).join();
+  EXPECT_EQ(frameOf(LayoutTree(column(3), QSizeF(100, 100)), "row-2").size(), QSizeF(12, 4));
 }
 
 }  // namespace
