@@ -271,6 +271,15 @@ class TreePainter {
               std::optional<QRect> cull)
       : t_(tree), p_(painter), s_(settings), exact_(exactClips), cull_(cull) {}
 
+  // A walk that draws nothing and puts the images of the texts it passes into `out`.
+  struct Prepare {
+    TextImages* out;
+    const LayerImages* drawn;
+    RenderCache* cache;
+  };
+  TreePainter(const LayoutTree& tree, QPainter& painter, const Prepare& prepare, std::optional<QRect> cull)
+      : t_(tree), p_(painter), s_(kNoSettings), exact_(true), cull_(cull), prepare_(prepare) {}
+
   void paint(int i);
   std::vector<QRect> corners;
 
@@ -282,6 +291,10 @@ class TreePainter {
   }
   void paintLeaf(int i);
   void paintShape(int i);
+  void paintText(int i);
+  void prepareWalk(int i);
+  quint64 textKey(int i, const QTransform& device, QPoint* at, QRectF* box) const;
+  QImage makeTextImage(int i, const QTransform& device, const QPoint& at, const QRectF& box) const;
   // The cull rectangle in the painter's coordinates (everything when there is none).
   QRectF cullLogical() const {
     if (!cull_) return QRectF(-1e9, -1e9, 2e9, 2e9);
@@ -290,6 +303,8 @@ class TreePainter {
   void paintClip(int i);
   void paintShadow(int i);
   void paintOpacity(int i);
+  bool castsShadow(int i) const;
+  bool opacityNeedsImage(int i) const;
   void paintTransform(int i);
   void paintLayer(int i);
   // The content's bounds snapped outwards to device pixels, and the content drawn into an image over them.
@@ -302,6 +317,8 @@ class TreePainter {
   const PaintSettings& s_;
   bool exact_;
   std::optional<QRect> cull_;
+  std::optional<Prepare> prepare_;
+  static inline const PaintSettings kNoSettings{};
 };
 
 void TreePainter::paint(int i) {
@@ -309,6 +326,7 @@ void TreePainter::paint(int i) {
   const QRectF& bounds = t_.bounds_[i];
   if (bounds.isNull()) return;
   if (cull_ && !p_.deviceTransform().mapRect(bounds).intersects(*cull_)) return;
+  if (prepare_) return prepareWalk(i);
   const ViewNode& node = *it.node;
   switch (node.kind) {
     case NodeKind::background: {
@@ -343,12 +361,113 @@ void TreePainter::paintLeaf(int i) {
     case NodeKind::text:
     case NodeKind::symbol: {
       if (it.text < 0) return;
+      if (s_.texts) return paintText(i);
       p_.setPen(env.foreground.qcolor());
       drawShapedText(p_, *t_.texts_[it.text], fonts::resolve(env.font), it.frame);
       return;
     }
     default: return;
   }
+}
+
+// What a text leaf draws and where its image goes: `at` the image's first device pixel, `box` the logical
+// area the image covers (the text's extent with room for glyphs that reach beyond it).
+quint64 TreePainter::textKey(int i, const QTransform& device, QPoint* at, QRectF* box) const {
+  const Item& it = item(i);
+  const ShapedText& text = *t_.texts_[it.text];
+  const QPointF origin = text.symbolEm > 0 && !text.layout
+                             ? it.frame.center() - QPointF(text.size.width() / 2, text.size.height() / 2)
+                             : it.frame.topLeft();
+  const qreal room = 2 + text.size.height() / 3;
+  *box = QRectF(origin, text.size).adjusted(-room, -room, room, room);
+  if (text.layout) *box = box->united(it.frame.adjusted(-2, 0, 2, 0)).intersected(it.frame.adjusted(-2, -1e6, 2, 1e6));
+  const QPointF corner = device.map(box->topLeft());
+  QPoint pixel(static_cast<int>(std::floor(corner.x())), static_cast<int>(std::floor(corner.y())));
+  qint64 phaseX = std::llround((corner.x() - pixel.x()) * kPhases), phaseY = std::llround((corner.y() - pixel.y()) * kPhases);
+  if (phaseX == kPhases) phaseX = 0, pixel.rx() += 1;
+  if (phaseY == kPhases) phaseY = 0, pixel.ry() += 1;
+  *at = pixel;
+  quint64 key = t_.drawingHash(i, it.frame.topLeft());
+  hashCombine(key, qHash(text.display) ^ quint64(text.lines) << 40);
+  for (qreal v : {box->width(), box->height(), device.m11() * 1024}) hashCombine(key, hashReal(v));
+  hashCombine(key, quint64(phaseX) << 8 | quint64(phaseY));
+  return key;
+}
+
+QImage TreePainter::makeTextImage(int i, const QTransform& device, const QPoint& at, const QRectF& box) const {
+  const Item& it = item(i);
+  const LayoutTree::Environment& env = t_.envs_[it.env];
+  const QRectF extent = device.mapRect(box);
+  QImage image(static_cast<int>(std::ceil(extent.right())) - at.x() + 1, static_cast<int>(std::ceil(extent.bottom())) - at.y() + 1,
+               QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter q(&image);
+  q.setRenderHints(kHints);
+  q.setTransform(device * QTransform::fromTranslate(-at.x(), -at.y()));
+  q.setPen(env.foreground.qcolor());
+  drawShapedText(q, *t_.texts_[it.text], fonts::resolve(env.font), it.frame);
+  return image;
+}
+
+void TreePainter::paintText(int i) {
+  QPoint at;
+  QRectF box;
+  const QTransform& device = p_.deviceTransform();
+  if (device.type() <= QTransform::TxScale) {
+    auto found = s_.texts->find(textKey(i, device, &at, &box));
+    if (found != s_.texts->end()) return drawInDevicePixels(QRect(at, found->second.size()), found->second);
+  }
+  if (s_.textMissing) *s_.textMissing = true;
+}
+
+// The walk of a prepare: the same transforms and culling as drawing, without drawing; a layer's content is
+// walked whole, as it is rasterised whole, unless its image is there already.
+void TreePainter::prepareWalk(int i) {
+  const Item& it = item(i);
+  const NodeKind kind = it.node->kind;
+  if (kind == NodeKind::text || kind == NodeKind::symbol) {
+    if (it.text < 0) return;
+    const QTransform& device = p_.deviceTransform();
+    if (device.type() > QTransform::TxScale) return;
+    QPoint at;
+    QRectF box;
+    const quint64 key = textKey(i, device, &at, &box);
+    if (prepare_->out->contains(key)) return;
+    std::optional<QImage> image = prepare_->cache ? prepare_->cache->find(key) : std::nullopt;
+    if (!image) {
+      image = makeTextImage(i, device, at, box);
+      if (prepare_->cache) prepare_->cache->insert(key, *image);
+    }
+    prepare_->out->emplace(key, std::move(*image));
+    return;
+  }
+  if (kind == NodeKind::transform) return paintTransform(i);
+  if (kind == NodeKind::rasterized) {
+    if (prepare_->drawn->contains(i)) return;
+    const std::optional<QRect> cull = std::exchange(cull_, std::nullopt);
+    paint(LayoutTree::firstChild(i));
+    cull_ = cull;
+    return;
+  }
+  if (kind == NodeKind::background) {
+    const int content = LayoutTree::firstChild(i);
+    paint(t_.nextSibling(content));
+    return paint(content);
+  }
+  const int content = LayoutTree::firstChild(i);
+  const bool drawnApart = (kind == NodeKind::shadow && castsShadow(i)) || (kind == NodeKind::opacity && opacityNeedsImage(i));
+  if (drawnApart) {
+    // Drawn into an image of its own at whole device pixels of the same scale, as contentImage does.
+    QImage nowhere(1, 1, QImage::Format_ARGB32_Premultiplied);
+    nowhere.setDevicePixelRatio(deviceScale(p_));
+    QPainter q(&nowhere);
+    q.translate(-snappedBounds(content).topLeft());
+    TreePainter(t_, q, *prepare_, std::nullopt).paint(content);
+    return;
+  }
+  if (kind == NodeKind::opacity && it.node->as<OpacityData>().value <= 0) return;
+  if (traitsOf(kind).effect || kind == NodeKind::clip) return paint(content);
+  if (!traitsOf(kind).draws) paintChildren(i);
 }
 
 // A shaped fill or outline is drawn once into an image for its size, look and offset within a device pixel,
@@ -430,7 +549,7 @@ QImage TreePainter::contentImage(int content, const QRectF& bounds) {
 void TreePainter::paintShadow(int i) {
   const ShadowData& d = item(i).node->as<ShadowData>();
   const int content = LayoutTree::firstChild(i);
-  if (d.color.isClear() || (d.radius <= 0 && d.x == 0 && d.y == 0)) return paint(content);
+  if (!castsShadow(i)) return paint(content);
   // The shadow is cast by the pixels the content draws, text included; made once per look when cached.
   const qreal scale = deviceScale(p_);
   const QRectF bounds = snappedBounds(content);
@@ -460,22 +579,34 @@ void TreePainter::paintShadow(int i) {
   p_.drawImage(bounds.topLeft(), *layer);
 }
 
+bool TreePainter::castsShadow(int i) const {
+  const ShadowData& d = item(i).node->as<ShadowData>();
+  return !d.color.isClear() && (d.radius > 0 || d.x != 0 || d.y != 0);
+}
+
+// A group's opacity needs its content drawn apart unless the content is a single drawn leaf, which cannot
+// overlap itself: plain painter opacity is the same as a group there.
+bool TreePainter::opacityNeedsImage(int i) const {
+  const double v = item(i).node->as<OpacityData>().value;
+  if (v <= 0 || v >= 1) return false;
+  const int content = LayoutTree::firstChild(i);
+  int leaves = 0;
+  for (int k = content; k < item(content).end; ++k) {
+    const NodeKind kind = item(k).node->kind;
+    if (kind == NodeKind::shadow || kind == NodeKind::opacity) return true;
+    leaves += traitsOf(kind).draws;
+  }
+  return leaves > 1;
+}
+
 void TreePainter::paintOpacity(int i) {
   const double v = item(i).node->as<OpacityData>().value;
   const int content = LayoutTree::firstChild(i);
   if (v <= 0) return;
   if (v >= 1) return paint(content);
-  // A single drawn leaf cannot overlap itself: plain painter opacity is the same as a group.
-  int leaves = 0;
-  bool effects = false;
-  for (int k = content; k < item(content).end; ++k) {
-    const NodeKind kind = item(k).node->kind;
-    leaves += traitsOf(kind).draws;
-    effects |= kind == NodeKind::shadow || kind == NodeKind::opacity;
-  }
   p_.save();
   p_.setOpacity(p_.opacity() * v);
-  if (leaves <= 1 && !effects) {
+  if (!opacityNeedsImage(i)) {
     paint(content);
   } else {
     const QRectF bounds = snappedBounds(content);
@@ -508,8 +639,10 @@ void TreePainter::drawInDevicePixels(const QRect& device, const QImage& image) {
 void TreePainter::paintLayer(int i) {
   const int content = LayoutTree::firstChild(i);
   if (s_.layers) {
+    // Placed in the whole surface's pixels; the target may be a band of it.
     if (auto found = s_.layers->find(i); found != s_.layers->end())
-      return drawInDevicePixels(found->second.device, found->second.image);
+      return drawInDevicePixels(found->second.device.translated(p_.deviceTransform().map(QPointF(0, 0)).toPoint()),
+                                found->second.image);
   }
   if (!s_.cache) return paint(content);
   const LayerPlacement at = layerPlacement(t_, i, p_.deviceTransform());
@@ -588,6 +721,15 @@ void renderArea(const LayoutTree& tree, int root, QImage& target, QPointF origin
   QRegion corners;
   for (const QRect& r : walk(area, false)) corners += r;
   for (const QRect& r : corners & area) walk(r, true);
+}
+
+void prepareTexts(const LayoutTree& tree, int root, qreal scale, const LayerImages& drawn, std::optional<QRect> area,
+                  RenderCache* cache, TextImages& out) {
+  if (tree.nodeCount() == 0) return;
+  QImage nowhere(1, 1, QImage::Format_ARGB32_Premultiplied);
+  nowhere.setDevicePixelRatio(scale);
+  QPainter p(&nowhere);
+  TreePainter(tree, p, TreePainter::Prepare{&out, &drawn, cache}, area).paint(root);
 }
 
 void LayoutTree::paint(QPainter& painter) const {

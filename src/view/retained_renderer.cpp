@@ -7,11 +7,23 @@
 #include "view/tree_painter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <QThread>
 
 namespace quorvix {
 
-RetainedRenderer::RetainedRenderer(RenderCache& cache) : cache_(cache) {}
+namespace {
+// Up to this many layers or bands are drawn at once, the calling thread included.
+int rasterThreads() { return std::clamp(QThread::idealThreadCount() / 2, 1, 6); }
+constexpr int kComposeRows = 64;
+}  // namespace
+
+RetainedRenderer::RetainedRenderer(RenderCache& cache) : cache_(cache) {
+  workers_.setMaxThreadCount(rasterThreads() - 1);
+}
+
+RetainedRenderer::~RetainedRenderer() { workers_.waitForDone(); }
 
 void RetainedRenderer::reset() {
   tree_.reset();
@@ -20,7 +32,7 @@ void RetainedRenderer::reset() {
 }
 
 void RetainedRenderer::collect(const LayoutTree& tree, int i, const QTransform& device, quint64 context,
-                               DisplayList& out, std::vector<int>& boundaries) const {
+                               DisplayList& out, std::vector<Boundary>& boundaries) const {
   const LayoutTree::Item& it = tree.items_[i];
   const QRectF& bounds = tree.bounds_[i];
   if (bounds.isNull()) return;
@@ -31,7 +43,7 @@ void RetainedRenderer::collect(const LayoutTree& tree, int i, const QTransform& 
   };
   if (kind == NodeKind::rasterized) {
     if (const LayerPlacement at = layerPlacement(tree, i, device); at.valid) {
-      boundaries.push_back(i);
+      boundaries.push_back({i, at});
       return add(at.key, at.device);
     }
   }
@@ -52,7 +64,7 @@ RetainedRenderer::Frame RetainedRenderer::render(std::shared_ptr<const LayoutTre
                  static_cast<int>(std::lround(tree->size().height() * dpr)));
   const QTransform device = QTransform::fromScale(dpr, dpr);
   DisplayList display;
-  std::vector<int> boundaries;
+  std::vector<Boundary> boundaries;
   if (tree->nodeCount() > 0) collect(*tree, 0, device, 0, display, boundaries);
 
   const bool full = image_.size() != px || image_.devicePixelRatio() != dpr;
@@ -77,21 +89,88 @@ RetainedRenderer::Frame RetainedRenderer::render(std::shared_ptr<const LayoutTre
 
   // Layers in the damage come from the cache or are rasterised now; then the damage is composed.
   LayerImages layers;
+  std::vector<Job> jobs;
   const QRect damageBounds = frame.damage.boundingRect();
-  for (int i : boundaries) {
-    const LayerPlacement at = layerPlacement(*tree_, i, device);
-    if (!frame.damage.intersects(at.device.intersected(damageBounds))) continue;
-    std::optional<QImage> image = cache_.find(at.key);
-    if (!image) {
-      image = rasterizeLayer(*tree_, i, at, dpr, PaintSettings{&cache_, nullptr});
-      cache_.insert(at.key, *image);
-      ++frame.layersRasterized;
-    }
-    layers.emplace(i, PlacedLayer{at.device, std::move(*image)});
+  for (const Boundary& b : boundaries) {
+    if (!frame.damage.intersects(b.at.device.intersected(damageBounds))) continue;
+    if (std::optional<QImage> image = cache_.find(b.at.key))
+      layers.emplace(b.item, PlacedLayer{b.at.device, std::move(*image)});
+    else
+      jobs.push_back(Job{b});
   }
-  const PaintSettings compose{&cache_, &layers};
-  for (const QRect& r : frame.damage) renderArea(*tree_, 0, image_, QPointF(0, 0), r, compose);
+  rasterize(jobs, dpr);
+  for (Job& job : jobs) {
+    cache_.insert(job.layer.at.key, job.image);
+    layers.emplace(job.layer.item, PlacedLayer{job.layer.at.device, std::move(job.image)});
+  }
+  frame.layersRasterized = static_cast<int>(jobs.size());
+  compose(frame.damage, layers, dpr);
   return frame;
+}
+
+void RetainedRenderer::parallel(size_t n, const std::function<void(size_t)>& task) {
+  std::atomic<size_t> next = 0;
+  auto work = [&] {
+    for (size_t k; (k = next++) < n;) task(k);
+  };
+  const int helpers = std::min<int>(workers_.maxThreadCount(), static_cast<int>(n) - 1);
+  for (int k = 0; k < helpers; ++k) workers_.start(work);
+  work();
+  workers_.waitForDone();
+}
+
+void RetainedRenderer::rasterize(std::vector<Job>& jobs, qreal dpr) {
+  const PaintSettings direct{&cache_, nullptr};
+  if (jobs.size() < 2 || workers_.maxThreadCount() < 1) {
+    for (Job& job : jobs) job.image = rasterizeLayer(*tree_, job.layer.item, job.layer.at, dpr, direct);
+    return;
+  }
+  // Text is drawn ahead on this thread; the layers are drawn on the workers and this thread, largest first.
+  TextImages texts;
+  for (const Job& job : jobs) prepareTexts(*tree_, job.layer.item, dpr, {}, std::nullopt, &cache_, texts);
+  std::vector<Job*> order;
+  for (Job& job : jobs) order.push_back(&job);
+  std::sort(order.begin(), order.end(), [](const Job* a, const Job* b) {
+    return qint64(a->layer.at.device.width()) * a->layer.at.device.height() >
+           qint64(b->layer.at.device.width()) * b->layer.at.device.height();
+  });
+  parallel(order.size(), [&](size_t k) {
+    Job& job = *order[k];
+    job.image = rasterizeLayer(*tree_, job.layer.item, job.layer.at, dpr,
+                               PaintSettings{&cache_, nullptr, &texts, &job.textMissing});
+  });
+  // A text the walk ahead did not reach (its placement came out differently) is drawn here instead.
+  for (Job& job : jobs)
+    if (job.textMissing) job.image = rasterizeLayer(*tree_, job.layer.item, job.layer.at, dpr, direct);
+}
+
+void RetainedRenderer::compose(const QRegion& damage, const LayerImages& layers, qreal dpr) {
+  const PaintSettings direct{&cache_, &layers};
+  std::vector<QRect> bands;
+  for (const QRect& r : damage)
+    for (int top = r.top(); top <= r.bottom(); top += kComposeRows)
+      bands.emplace_back(r.left(), top, r.width(), std::min(kComposeRows, r.bottom() + 1 - top));
+  if (bands.size() < 4 || workers_.maxThreadCount() < 1) {
+    for (const QRect& r : damage) renderArea(*tree_, 0, image_, QPointF(0, 0), r, direct);
+    return;
+  }
+  // Bands of rows are drawn at once, each through an image over its own rows of the retained one.
+  TextImages texts;
+  prepareTexts(*tree_, 0, dpr, layers, damage.boundingRect(), &cache_, texts);
+  uchar* bits = image_.bits();
+  const qsizetype stride = image_.bytesPerLine();
+  std::vector<char> missing(bands.size(), 0);
+  parallel(bands.size(), [&](size_t k) {
+    const QRect& band = bands[k];
+    QImage rows(bits + band.top() * stride, image_.width(), band.height(), stride, image_.format());
+    rows.setDevicePixelRatio(dpr);
+    bool textMissing = false;
+    renderArea(*tree_, 0, rows, QPointF(0, band.top() / dpr), QRect(band.left(), 0, band.width(), band.height()),
+               PaintSettings{&cache_, &layers, &texts, &textMissing});
+    missing[k] = textMissing;
+  });
+  for (size_t k = 0; k < bands.size(); ++k)
+    if (missing[k]) renderArea(*tree_, 0, image_, QPointF(0, 0), bands[k], direct);
 }
 
 void presentRetained(QPainter& painter, const QImage& image, const QRect& device) {

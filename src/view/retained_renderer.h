@@ -4,10 +4,13 @@
 
 #include "view/layout_tree.h"
 #include "view/render_cache.h"
+#include "view/tree_painter.h"
 
 #include <QPainter>
 #include <QRegion>
+#include <QThreadPool>
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -16,6 +19,7 @@ namespace quorvix {
 class RetainedRenderer {
  public:
   explicit RetainedRenderer(RenderCache& cache);
+  ~RetainedRenderer();
   RetainedRenderer(const RetainedRenderer&) = delete;
   RetainedRenderer& operator=(const RetainedRenderer&) = delete;
 
@@ -37,13 +41,29 @@ class RetainedRenderer {
     QRect device;
   };
   using DisplayList = std::unordered_map<quint64, DisplayItem>;  // by identity
+  struct Boundary {
+    int item;
+    LayerPlacement at;
+  };
   void collect(const LayoutTree& tree, int i, const QTransform& device, quint64 context, DisplayList& out,
-               std::vector<int>& boundaries) const;
+               std::vector<Boundary>& boundaries) const;
+  struct Job {
+    Boundary layer;
+    QImage image;
+    bool textMissing = false;
+  };
+  // Rasterises the layers of `jobs`, several at once when there are several.
+  void rasterize(std::vector<Job>& jobs, qreal devicePixelRatio);
+  // Draws `damage` of the retained image again, bands of rows at once when it is large.
+  void compose(const QRegion& damage, const LayerImages& layers, qreal devicePixelRatio);
+  // Runs task(0 .. n-1) on the workers and this thread and returns when all are done.
+  void parallel(size_t n, const std::function<void(size_t)>& task);
 
   RenderCache& cache_;
   std::shared_ptr<const LayoutTree> tree_;
   DisplayList display_;
   QImage image_;
+  QThreadPool workers_;
 };
 
 // Copies `device` (pixels of `image`) to the same place on `painter`, in bands of rows short enough that

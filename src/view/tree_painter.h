@@ -17,10 +17,21 @@ struct PlacedLayer {
 };
 using LayerImages = std::unordered_map<int, PlacedLayer>;
 
+// Text drawn into images ahead, on the main thread, by a key of its look and sub-pixel offset: drawing off
+// the main thread takes text from here, since Qt's font engines belong to the thread that prepared the glyphs.
+using TextImages = std::unordered_map<quint64, QImage>;
+
 struct PaintSettings {
   RenderCache* cache = nullptr;          // shadows and layers kept across frames; none: drawn afresh
   const LayerImages* layers = nullptr;   // boundaries already rasterised
+  const TextImages* texts = nullptr;     // text drawn from these; none: drawn with Qt here
+  bool* textMissing = nullptr;           // set when a text had no image (the caller draws the area again)
 };
+
+// Draws into `out`, on the main thread, every text that drawing item `root` at `scale` (within `area`, device
+// pixels) draws, the content of boundaries in `drawn` excepted (their images are used as they are).
+void prepareTexts(const LayoutTree& tree, int root, qreal scale, const LayerImages& drawn, std::optional<QRect> area,
+                  RenderCache* cache, TextImages& out);
 
 // Where the image of repaint boundary `item` lands under `deviceTransform`: whole device pixels, the
 // content's offset within its first pixel (in eighths) the image is made for, and the content key.
