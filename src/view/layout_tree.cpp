@@ -160,6 +160,8 @@ LayoutTree::LayoutTree(const View& root, QSizeF size) : root_(root.node()), size
   items_.reserve(countNodes(*root_));
   instantiate(root_, -1, 0, 0, 0);
   measures_ = std::make_unique_for_overwrite<MeasureCache[]>(size_t(measured_));  // only the counts are set
+  // A chain of wrappers shares its content's slot and comes before it: the last item of a slot measures.
+  for (int i = 0; i < nodeCount(); ++i) measures_[size_t(items_[i].measures)].item = i;
   const Proposal p{size.width(), size.height()};
   const QSizeF s = measure(0, p);
   place(0, QPointF((size.width() - s.width()) / 2, (size.height() - s.height()) / 2), p);
@@ -210,7 +212,6 @@ void LayoutTree::computeBounds() {
 
 QRectF LayoutTree::rootFrame() const { return items_.empty() ? QRectF() : items_[0].frame; }
 
-int LayoutTree::nextSibling(int i) const { return items_[i].end; }
 
 int LayoutTree::nodeCount() const { return static_cast<int>(items_.size()); }
 
@@ -225,7 +226,7 @@ void LayoutTree::instantiate(const ViewNodePtr& node, int parent, int env, int s
     item.identity = parent >= 0 ? items_[parent].identity : 0x51ed27a9u;
     hashCombine(item.identity, quint64(ordinal) << 8 | quint64(node->kind));
     if (node->kind == NodeKind::tag) hashCombine(item.identity, qHash(node->as<StringData>().value));
-    if (!measuresAsContent(node->kind)) item.measures = measured_++;
+    if (!measuresAsContent(node->kind)) item.measures = measured_++;  // else its content's, once known
   }
 
   switch (node->kind) {
@@ -261,6 +262,7 @@ void LayoutTree::instantiate(const ViewNodePtr& node, int parent, int env, int s
   }
   Item& self = items_[index];
   self.end = static_cast<int>(items_.size());
+  if (self.measures < 0) self.measures = items_[index + 1].measures;
   if (node->kind == NodeKind::priority)
     self.priority = node->as<PriorityData>().priority;
   else if (isModifier(node->kind))
@@ -268,14 +270,13 @@ void LayoutTree::instantiate(const ViewNodePtr& node, int parent, int env, int s
 }
 
 QSizeF LayoutTree::measure(int i, Proposal p) {
-  while (measuresAsContent(items_[i].node->kind)) i = firstChild(i);
   const size_t slot = size_t(items_[i].measures);
   {
     const MeasureCache& c = measures_[slot];
     for (int k = 0; k < c.count; ++k)
       if (c.entries[k].w == p.w && c.entries[k].h == p.h) return {c.entries[k].width, c.entries[k].height};
   }
-  const QSizeF s = measureUncached(i, p);
+  const QSizeF s = measureUncached(measures_[slot].item, p);
   MeasureCache& c = measures_[slot];
   c.entries[c.next] = {p.w, p.h, s.width(), s.height()};
   c.next = static_cast<std::uint8_t>((c.next + 1) % c.entries.size());

@@ -116,6 +116,7 @@ class LayoutTree {
       qreal height;
     };
     std::array<Entry, 6> entries;
+    int item = 0;  // the node that measures; the wrappers around it that take its size share the cache
     std::uint8_t count = 0;
     std::uint8_t next = 0;
   };

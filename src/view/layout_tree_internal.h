@@ -87,6 +87,8 @@ struct LayoutTree::Item {
   int measures = -1;  // layout only: its answers to recent proposals in measures_, when it measures itself
 };
 
+inline int LayoutTree::nextSibling(int i) const { return items_[i].end; }
+
 QPainterPath shapePath(ShapeKind kind, qreal cornerRadius, const QRectF& rect);
 
 inline void hashCombine(quint64& h, quint64 v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 
 namespace quorvix {
 namespace {
@@ -80,16 +81,24 @@ const ViewNodePtr& emptyNode() {
   return node;
 }
 
-ViewNodePtr makeNode(NodeKind kind, NodeData data, ViewNodePtr content = {}, ViewNodePtr decoration = {}) {
+// The payload is built in place in the node.
+template <class Data>
+ViewNodePtr makeNode(NodeKind kind, Data&& data, ViewNodePtr content = {}, ViewNodePtr decoration = {}) {
   auto node = newNode();
   node->kind = kind;
-  node->data = std::move(data);
+  if constexpr (std::is_same_v<std::decay_t<Data>, NodeData>)
+    node->data = std::forward<Data>(data);
+  else
+    node->data.template emplace<std::decay_t<Data>>(std::forward<Data>(data));
   node->content = std::move(content);
   node->decoration = std::move(decoration);
   return node;
 }
 
-View wrap(const View& view, NodeKind kind, NodeData data) { return View(makeNode(kind, std::move(data), view.node())); }
+template <class Data>
+View wrap(const View& view, NodeKind kind, Data&& data) {
+  return View(makeNode(kind, std::forward<Data>(data), view.node()));
+}
 
 template <class T>
 void keepInner(std::optional<T>& inner, const std::optional<T>& outer) {
@@ -97,7 +106,8 @@ void keepInner(std::optional<T>& inner, const std::optional<T>& outer) {
 }
 
 // Environment modifiers on one view fold into a single node; as with separate nodes, the inner value wins.
-View withEnvironment(const View& view, const std::function<void(EnvironmentData&)>& change) {
+template <class Change>
+View withEnvironment(const View& view, Change&& change) {
   EnvironmentData outer;
   change(outer);
   const ViewNodePtr& node = view.node();
@@ -112,7 +122,8 @@ View withEnvironment(const View& view, const std::function<void(EnvironmentData&
 }
 
 // Applies an image option to the image this view shows, through any environment wrapper.
-View withImage(const View& view, const std::function<void(ImageData&)>& change) {
+template <class Change>
+View withImage(const View& view, const Change& change) {
   const ViewNodePtr& node = view.node();
   if (node->kind == NodeKind::image) {
     ImageData data = node->as<ImageData>();
@@ -130,7 +141,7 @@ View stack(NodeKind kind, Alignment alignment, std::optional<qreal> spacing, std
   node->data = StackData{alignment, spacing.value_or(8)};
   node->children.reserve(children.size());
   for (View& child : children)
-    if (child.node()->kind != NodeKind::empty) node->children.push_back(child.node());
+    if (child.node()->kind != NodeKind::empty) node->children.push_back(std::move(child).takeNode());
   return View(std::move(node));
 }
 

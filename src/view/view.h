@@ -131,6 +131,8 @@ class View {
   View rasterized() const;
 
   const ViewNodePtr& node() const { return node_; }
+  // Hands the node over without touching its count; the view is spent.
+  ViewNodePtr takeNode() && { return std::move(node_); }
 
  private:
   ViewNodePtr node_;
