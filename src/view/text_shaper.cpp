@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QPainter>
+#include <QStringBuilder>
 
 #include <algorithm>
 #include <cmath>
@@ -173,7 +174,7 @@ std::shared_ptr<const ShapedText> shapeText(const QString& text, const std::vect
   const ResolvedFont& rf = fonts::resolve(font);
   const QString fontKey = QString::number(fonts::cacheKey(font), 16);
   if (spans.empty() && !text.contains(QLatin1Char('\n'))) {
-    std::shared_ptr<const ShapedText> natural = cached(QLatin1String("n|") + fontKey + QLatin1Char('|') + text, [&] {
+    std::shared_ptr<const ShapedText> natural = cached(QLatin1String("n|") % fontKey % QLatin1Char('|') % text, [&] {
       auto s = std::make_shared<ShapedText>();
       s->display = text;
       s->size = QSizeF(rf.metrics.horizontalAdvance(text), rf.lineHeight);
@@ -182,8 +183,8 @@ std::shared_ptr<const ShapedText> shapeText(const QString& text, const std::vect
     });
     if (natural->size.width() <= width + kEpsilon) return natural;
     if (maxLines == 1) {
-      const QString key = QLatin1String("e|") + fontKey + QLatin1Char('|') + QString::number(width, 'f', 2) +
-                          QLatin1Char('|') + text;
+      const QString key = QLatin1String("e|") % fontKey % QLatin1Char('|') % QString::number(width, 'f', 2) %
+                          QLatin1Char('|') % text;
       return cached(key, [&] {
         auto s = std::make_shared<ShapedText>();
         s->display = rf.metrics.elidedText(text, Qt::ElideRight, width);
@@ -193,14 +194,14 @@ std::shared_ptr<const ShapedText> shapeText(const QString& text, const std::vect
       });
     }
   }
-  const QString key = QLatin1String("w|") + fontKey + QLatin1Char('|') + QString::number(width, 'f', 2) +
-                      QLatin1Char('|') + QString::number(maxLines) + QLatin1Char('|') +
-                      QString::number(int(alignment)) + QLatin1Char('|') + spansKey(spans) + QLatin1Char('|') + text;
+  const QString key = QLatin1String("w|") % fontKey % QLatin1Char('|') % QString::number(width, 'f', 2) %
+                      QLatin1Char('|') % QString::number(maxLines) % QLatin1Char('|') %
+                      QString::number(int(alignment)) % QLatin1Char('|') % spansKey(spans) % QLatin1Char('|') % text;
   return cached(key, [&] { return shapeWrapped(text, spans, rf, width, maxLines, alignment); });
 }
 
 std::shared_ptr<const ShapedText> shapeSymbol(char32_t codepoint, int em) {
-  return cached(QStringLiteral("s|%1|%2").arg(em).arg(quint32(codepoint)), [&] {
+  return cached(QLatin1String("s|") % QString::number(em) % QLatin1Char('|') % QString::number(quint32(codepoint)), [&] {
     const ResolvedFont& rf = fonts::resolveSymbol(em);
     auto s = std::make_shared<ShapedText>();
     s->display = QString::fromUcs4(&codepoint, 1);
