@@ -140,7 +140,7 @@ void boxBlur(std::vector<std::uint8_t>& a, int w, int h, int radius) {
   // Up to a window of 15 a sum fits in 16 bits and the 16-bit reciprocal divides exactly, with twice the
   // numbers per register.
   if (window <= 15) {
-    const std::uint32_t reciprocal = (65536u + window - 1) / window;
+    const std::uint16_t reciprocal = static_cast<std::uint16_t>((65536u + window - 1) / window);  // window >= 3
     return boxPasses<std::uint16_t>(a, w, h, radius, [reciprocal](std::uint16_t sum) {
       return static_cast<std::uint8_t>((std::uint32_t(sum) * reciprocal) >> 16);
     });
@@ -174,36 +174,40 @@ MaskGeometry maskGeometry(QSize layerPx, qreal radiusPx) {
   return g;
 }
 
-// The alpha of a rendered layer, averaged down into the mask.
+void addAlphaRow(std::uint16_t* __restrict acc, const QRgb* __restrict row, int n) {
+  eachOfRow(n, [=](int x) { acc[x] = std::uint16_t(acc[x] + (row[x] >> 24)); });
+}
+
+// The alpha of a rendered layer, averaged down into the mask: each block's rows are added column by column
+// (whole rows at a time, in vector registers), then each block's columns.
 std::vector<std::uint8_t> layerMask(const QImage& layer, const MaskGeometry& g) {
   std::vector<std::uint8_t> alpha(size_t(g.width) * g.height, 0);
-  std::vector<int> sums(size_t(g.width), 0);
-  const int area = g.factor * g.factor;
+  const int f = g.factor;
   const int lw = layer.width(), lh = layer.height();
-  const int columns = (lw + g.factor - 1) / g.factor;
-  const std::uint32_t reciprocal = (1u << 16) / std::uint32_t(area) + 1;  // sum / area without dividing
-  for (int y = 0; y < lh; y += g.factor) {
-    std::uint8_t* out = alpha.data() + size_t(y / g.factor + g.pad) * g.width + g.pad;
-    if (g.factor == 1) {
-      const QRgb* row = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
-      for (int x = 0; x < lw; ++x) out[x] = static_cast<std::uint8_t>(qAlpha(row[x]));
+  const int columns = (lw + f - 1) / f;
+  std::vector<std::uint16_t> acc(size_t(columns) * f);  // a block's sum is at most 8 * 8 * 255
+  const std::uint32_t reciprocal = (1u << 16) / std::uint32_t(f * f) + 1;  // sum / area without dividing
+  for (int y = 0; y < lh; y += f) {
+    std::fill(acc.begin(), acc.end(), 0);
+    for (int dy = 0; dy < f && y + dy < lh; ++dy)
+      addAlphaRow(acc.data(), reinterpret_cast<const QRgb*>(layer.constScanLine(y + dy)), lw);
+    std::uint8_t* out = alpha.data() + size_t(y / f + g.pad) * g.width + g.pad;
+    if (f == 1) {
+      const std::uint16_t* a = acc.data();
+      eachOfRow(lw, [=](int x) { out[x] = static_cast<std::uint8_t>(a[x]); });
       continue;
     }
-    std::fill(sums.begin(), sums.end(), 0);
-    for (int dy = 0; dy < g.factor && y + dy < lh; ++dy) {
-      const QRgb* row = reinterpret_cast<const QRgb*>(layer.constScanLine(y + dy));
-      for (int column = 0, x = 0; column < columns; ++column)
-        for (const int end = std::min(x + g.factor, lw); x < end; ++x) sums[size_t(column)] += qAlpha(row[x]);
+    for (int column = 0; column < columns; ++column) {
+      std::uint32_t sum = 0;
+      for (int k = 0; k < f; ++k) sum += acc[size_t(column) * f + k];
+      out[column] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (sum * reciprocal) >> 16));
     }
-    for (int x = 0; x < columns; ++x)
-      out[x] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (std::uint32_t(sums[size_t(x)]) * reciprocal) >> 16));
   }
   return alpha;
 }
 
-// Blurs the mask and tints it with the shadow colour; `margin` returns the logical overhang.
-QImage tintedShadow(std::vector<std::uint8_t>& alpha, const MaskGeometry& g, const ViewColor& color, qreal scale,
-                    qreal* margin) {
+// Blurs the mask and tints it with the shadow colour.
+QImage tintedShadow(std::vector<std::uint8_t>& alpha, const MaskGeometry& g, const ViewColor& color) {
   boxBlur(alpha, g.width, g.height, g.box);
   QImage out(g.width, g.height, QImage::Format_ARGB32_Premultiplied);
   const QColor c = color.qcolor();
@@ -218,8 +222,6 @@ QImage tintedShadow(std::vector<std::uint8_t>& alpha, const MaskGeometry& g, con
     const std::uint8_t* src = alpha.data() + size_t(y) * g.width;
     for (int x = 0; x < g.width; ++x) row[x] = tint[src[x]];
   }
-  out.setDevicePixelRatio(scale / g.factor);
-  *margin = g.pad * g.factor / scale;
   return out;
 }
 
@@ -263,6 +265,9 @@ void clipCorners(ShapeKind kind, qreal radius, const QRectF& frame, const QTrans
 
 }  // namespace
 
+static void drawArea(const LayoutTree& tree, int root, QImage& target, const QTransform& toDevice, const QRect& area,
+                     const PaintSettings& settings);
+
 // One walk of a tree onto one painter. `exactClips` false: shaped clips are set as their bounding
 // rectangles and their corners recorded for a second, exact walk over just those pixels.
 class TreePainter {
@@ -303,13 +308,13 @@ class TreePainter {
   void paintClip(int i);
   void paintShadow(int i);
   void paintOpacity(int i);
-  bool castsShadow(int i) const;
   bool opacityNeedsImage(int i) const;
   void paintTransform(int i);
   void paintLayer(int i);
-  // The content's bounds snapped outwards to device pixels, and the content drawn into an image over them.
-  QRectF snappedBounds(int content) const;
-  QImage contentImage(int content, const QRectF& bounds);
+  // The device pixels the content may touch, and the content drawn into an image over them exactly as it would
+  // land there, so that the image is copied back rather than resampled.
+  QRect deviceBounds(int content) const { return p_.deviceTransform().mapRect(t_.bounds_[content]).toAlignedRect(); }
+  QImage contentImage(int content, const QRect& device);
   void drawInDevicePixels(const QRect& device, const QImage& image);
 
   const LayoutTree& t_;
@@ -454,19 +459,8 @@ void TreePainter::prepareWalk(int i) {
     paint(t_.nextSibling(content));
     return paint(content);
   }
-  const int content = LayoutTree::firstChild(i);
-  const bool drawnApart = (kind == NodeKind::shadow && castsShadow(i)) || (kind == NodeKind::opacity && opacityNeedsImage(i));
-  if (drawnApart) {
-    // Drawn into an image of its own at whole device pixels of the same scale, as contentImage does.
-    QImage nowhere(1, 1, QImage::Format_ARGB32_Premultiplied);
-    nowhere.setDevicePixelRatio(deviceScale(p_));
-    QPainter q(&nowhere);
-    q.translate(-snappedBounds(content).topLeft());
-    TreePainter(t_, q, *prepare_, std::nullopt).paint(content);
-    return;
-  }
   if (kind == NodeKind::opacity && it.node->as<OpacityData>().value <= 0) return;
-  if (traitsOf(kind).effect || kind == NodeKind::clip) return paint(content);
+  if (traitsOf(kind).effect) return paint(LayoutTree::firstChild(i));
   if (!traitsOf(kind).draws) paintChildren(i);
 }
 
@@ -527,61 +521,59 @@ void TreePainter::paintClip(int i) {
   p_.restore();
 }
 
-QRectF TreePainter::snappedBounds(int content) const {
-  const qreal scale = deviceScale(p_);
-  const QRectF& b = t_.bounds_[content];
-  return QRectF(QPointF(std::floor(b.left() * scale) / scale, std::floor(b.top() * scale) / scale),
-                QPointF(std::ceil(b.right() * scale) / scale, std::ceil(b.bottom() * scale) / scale));
-}
-
-QImage TreePainter::contentImage(int content, const QRectF& bounds) {
-  const qreal scale = deviceScale(p_);
-  const QSize px(static_cast<int>(std::lround(bounds.width() * scale)), static_cast<int>(std::lround(bounds.height() * scale)));
-  if (px.isEmpty() || qint64(px.width()) * px.height() > kMaxLayerPixels) return {};
-  QImage layer(px, QImage::Format_ARGB32_Premultiplied);
-  layer.setDevicePixelRatio(scale);
+QImage TreePainter::contentImage(int content, const QRect& device) {
+  if (device.isEmpty() || qint64(device.width()) * device.height() > kMaxLayerPixels) return {};
+  QImage layer(device.size(), QImage::Format_ARGB32_Premultiplied);
+  layer.setDevicePixelRatio(p_.device()->devicePixelRatio());
   PaintSettings inner = s_;
   inner.layers = nullptr;
-  renderArea(t_, content, layer, bounds.topLeft(), layer.rect(), inner);
+  drawArea(t_, content, layer, p_.deviceTransform() * QTransform::fromTranslate(-device.left(), -device.top()),
+           layer.rect(), inner);
   return layer;
 }
 
 void TreePainter::paintShadow(int i) {
   const ShadowData& d = item(i).node->as<ShadowData>();
   const int content = LayoutTree::firstChild(i);
-  if (!castsShadow(i)) return paint(content);
+  const QTransform& t = p_.deviceTransform();
+  if (d.color.isClear() || (d.radius <= 0 && d.x == 0 && d.y == 0) || t.type() > QTransform::TxScale) return paint(content);
   // The shadow is cast by the pixels the content draws, text included; made once per look when cached.
-  const qreal scale = deviceScale(p_);
-  const QRectF bounds = snappedBounds(content);
-  quint64 key = t_.drawingHash(content, bounds.topLeft());
+  const qreal scale = t.m11();
+  const QRect device = deviceBounds(content);
+  const QPointF origin = t_.bounds_[content].topLeft(), at = t.map(origin);
+  quint64 key = t_.drawingHash(content, origin);
   hashColor(key, d.color);
-  for (qreal v : {d.radius, d.x, d.y, scale * 1024}) hashCombine(key, hashReal(v));
+  for (qreal v : {d.radius, d.x, d.y, scale * 1024, at.x() - device.left(), at.y() - device.top()})
+    hashCombine(key, hashReal(v));
+  hashCombine(key, quint64(device.width()) << 32 | quint64(device.height()));
   std::optional<QImage> layer, shadow;
   if (s_.cache) {
     layer = s_.cache->find(key);
     shadow = s_.cache->find(key ^ 0x5ad0);
   }
   if (!layer || !shadow) {
-    layer = contentImage(content, bounds);
+    layer = contentImage(content, device);
     if (layer->isNull()) return paint(content);
     const MaskGeometry g = maskGeometry(layer->size(), d.radius * scale);
     std::vector<std::uint8_t> alpha = layerMask(*layer, g);
-    qreal margin = 0;
-    shadow = tintedShadow(alpha, g, d.color, scale, &margin);
-    shadow->setText(QStringLiteral("margin"), QString::number(margin, 'g', 17));
+    shadow = tintedShadow(alpha, g, d.color);
+    shadow->setText(QStringLiteral("factor"), QString::number(g.factor));
+    shadow->setText(QStringLiteral("margin"), QString::number(g.pad * g.factor));
     if (s_.cache) {
       s_.cache->insert(key, *layer);
       s_.cache->insert(key ^ 0x5ad0, *shadow);
     }
   }
-  const qreal margin = shadow->text(QStringLiteral("margin")).toDouble();
-  p_.drawImage(QPointF(bounds.left() + d.x - margin, bounds.top() + d.y - margin), *shadow);
-  p_.drawImage(bounds.topLeft(), *layer);
-}
-
-bool TreePainter::castsShadow(int i) const {
-  const ShadowData& d = item(i).node->as<ShadowData>();
-  return !d.color.isClear() && (d.radius > 0 || d.x != 0 || d.y != 0);
+  // The mask's pixels are `factor` device pixels wide; its first lies `margin` device pixels out.
+  const int factor = shadow->text(QStringLiteral("factor")).toInt(), margin = shadow->text(QStringLiteral("margin")).toInt();
+  const qreal dpr = p_.device()->devicePixelRatio();
+  p_.save();
+  p_.resetTransform();
+  p_.drawImage(QRectF((device.left() - margin + d.x * scale) / dpr, (device.top() - margin + d.y * scale) / dpr,
+                      qreal(shadow->width()) * factor / dpr, qreal(shadow->height()) * factor / dpr),
+               *shadow);
+  p_.restore();
+  drawInDevicePixels(device, *layer);
 }
 
 // A group's opacity needs its content drawn apart unless the content is a single drawn leaf, which cannot
@@ -609,9 +601,9 @@ void TreePainter::paintOpacity(int i) {
   if (!opacityNeedsImage(i)) {
     paint(content);
   } else {
-    const QRectF bounds = snappedBounds(content);
-    const QImage layer = contentImage(content, bounds);
-    if (!layer.isNull()) p_.drawImage(bounds.topLeft(), layer);
+    const QRect device = deviceBounds(content);
+    const QImage layer = contentImage(content, device);
+    if (!layer.isNull()) drawInDevicePixels(device, layer);
   }
   p_.restore();
 }
@@ -688,11 +680,12 @@ QImage rasterizeLayer(const LayoutTree& tree, int item, const LayerPlacement& at
   return image;
 }
 
-void renderArea(const LayoutTree& tree, int root, QImage& target, QPointF origin, const QRect& area,
-                const PaintSettings& settings) {
+void drawArea(const LayoutTree& tree, int root, QImage& target, const QTransform& toDevice, const QRect& area,
+              const PaintSettings& settings) {
   if (area.isEmpty()) return;
   const qreal dpr = target.devicePixelRatio();
   const auto logical = [dpr](const QRect& r) { return QRectF(r.x() / dpr, r.y() / dpr, r.width() / dpr, r.height() / dpr); };
+  const QTransform world = toDevice * QTransform::fromScale(1 / dpr, 1 / dpr);
   QPainter p(&target);
   p.setRenderHints(kHints);
   // One walk per band of rows: Qt's raster engine hands every fill or copy taller than about 96 rows to
@@ -706,14 +699,14 @@ void renderArea(const LayoutTree& tree, int root, QImage& target, QPointF origin
       p.setCompositionMode(QPainter::CompositionMode_Source);
       p.fillRect(logical(band), Qt::transparent);
       p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-      p.translate(-origin);
+      p.setTransform(world);
       TreePainter painter(tree, p, settings, exact, band);
       painter.paint(root);
       corners.insert(corners.end(), painter.corners.begin(), painter.corners.end());
     }
     return corners;
   };
-  if (tree.items_.empty()) {
+  if (tree.nodeCount() == 0) {
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.fillRect(logical(area), Qt::transparent);
     return;
@@ -721,6 +714,13 @@ void renderArea(const LayoutTree& tree, int root, QImage& target, QPointF origin
   QRegion corners;
   for (const QRect& r : walk(area, false)) corners += r;
   for (const QRect& r : corners & area) walk(r, true);
+}
+
+void renderArea(const LayoutTree& tree, int root, QImage& target, QPointF origin, const QRect& area,
+                const PaintSettings& settings) {
+  const qreal dpr = target.devicePixelRatio();
+  drawArea(tree, root, target, QTransform::fromTranslate(-origin.x(), -origin.y()) * QTransform::fromScale(dpr, dpr), area,
+           settings);
 }
 
 void prepareTexts(const LayoutTree& tree, int root, qreal scale, const LayerImages& drawn, std::optional<QRect> area,
