@@ -137,18 +137,6 @@ QPainterPath shapePath(ShapeKind kind, qreal r, const QRectF& rect) {
   return path;
 }
 
-namespace {
-
-size_t countNodes(const ViewNode& node) {
-  size_t n = 1;
-  for (const ViewNodePtr& child : node.children) n += countNodes(*child);
-  if (node.content) n += countNodes(*node.content);
-  if (node.decoration) n += countNodes(*node.decoration);
-  return n;
-}
-
-}  // namespace
-
 LayoutTree::LayoutTree() = default;
 LayoutTree::~LayoutTree() = default;
 LayoutTree::LayoutTree(LayoutTree&&) noexcept = default;
@@ -157,7 +145,7 @@ LayoutTree& LayoutTree::operator=(LayoutTree&&) noexcept = default;
 LayoutTree::LayoutTree(const View& root, QSizeF size) : root_(root.node()), size_(size) {
   fonts::ensureLoaded();
   envs_.push_back(Environment{});
-  items_.reserve(countNodes(*root_));
+  items_.reserve(root_->count);
   instantiate(root_, -1, 0, 0, 0);
   measures_ = std::make_unique_for_overwrite<MeasureCache[]>(size_t(measured_));  // only the counts are set
   // A chain of wrappers shares its content's slot and comes before it: the last item of a slot measures.
@@ -545,6 +533,12 @@ QSizeF LayoutTree::measureText(int i, Proposal p, bool keep) {
 void LayoutTree::place(int i, QPointF origin, Proposal p) {
   const QSizeF s = measure(i, p);
   items_[i].frame = QRectF(origin, s);
+  // Wrappers that take their content's size put it where they are: the chain shares one frame.
+  for (NodeKind k = items_[i].node->kind; measuresAsContent(k) && k != NodeKind::background && k != NodeKind::overlay;
+       k = items_[i].node->kind) {
+    i = firstChild(i);
+    items_[i].frame = QRectF(origin, s);
+  }
   const ViewNode& node = *items_[i].node;
   switch (node.kind) {
     case NodeKind::vstack:

@@ -92,6 +92,7 @@ ViewNodePtr makeNode(NodeKind kind, Data&& data, ViewNodePtr content = {}, ViewN
     node->data.template emplace<std::decay_t<Data>>(std::forward<Data>(data));
   node->content = std::move(content);
   node->decoration = std::move(decoration);
+  node->count = 1 + (node->content ? node->content->count : 0) + (node->decoration ? node->decoration->count : 0);
   return node;
 }
 
@@ -140,8 +141,11 @@ View stack(NodeKind kind, Alignment alignment, std::optional<qreal> spacing, std
   node->kind = kind;
   node->data = StackData{alignment, spacing.value_or(8)};
   node->children.reserve(children.size());
-  for (View& child : children)
-    if (child.node()->kind != NodeKind::empty) node->children.push_back(std::move(child).takeNode());
+  for (View& child : children) {
+    if (child.node()->kind == NodeKind::empty) continue;
+    node->count += child.node()->count;
+    node->children.push_back(std::move(child).takeNode());
+  }
   return View(std::move(node));
 }
 

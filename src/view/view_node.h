@@ -123,6 +123,7 @@ using NodeData = std::variant<std::monostate, StackData, SpacerData, ShapeData, 
 
 struct ViewNode {
   NodeKind kind = NodeKind::empty;
+  std::uint32_t count = 1;            // nodes in this subtree, itself included
   ViewNodePtr content;                // the wrapped view of a modifier
   ViewNodePtr decoration;             // background or overlay view
   std::vector<ViewNodePtr> children;  // stack children
