@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <list>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -30,13 +31,13 @@ class RenderCache {
 
  private:
   struct Entry {
+    quint64 key;
     QImage image;
-    quint64 lastUse = 0;
   };
   mutable std::mutex mutex_;
-  std::unordered_map<quint64, Entry> entries_;
+  std::list<Entry> order_;  // most recently used first
+  std::unordered_map<quint64, std::list<Entry>::iterator> entries_;
   qint64 bytes_ = 0;
-  quint64 clock_ = 0;
   qint64 maxBytes_;
 };
 
