@@ -225,6 +225,23 @@ QImage tintedShadow(std::vector<std::uint8_t>& alpha, const MaskGeometry& g, con
   return out;
 }
 
+// Puts the shadow of everything drawn in `image` under it. `scale`: device pixels per point where the shadow is.
+void castShadowUnder(QImage& image, const ShadowData& d, qreal scale) {
+  const MaskGeometry g = maskGeometry(image.size(), d.radius * scale);
+  std::vector<std::uint8_t> alpha = layerMask(image, g);
+  const QImage shadow = tintedShadow(alpha, g, d.color);
+  const qreal dpr = image.devicePixelRatio();
+  QPainter p(&image);
+  p.setRenderHints(QPainter::SmoothPixmapTransform);
+  p.setTransform(QTransform::fromScale(1 / dpr, 1 / dpr));  // device pixels
+  p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+  p.drawImage(QRectF(d.x * scale - g.pad * g.factor, d.y * scale - g.pad * g.factor, qreal(shadow.width()) * g.factor,
+                     qreal(shadow.height()) * g.factor),
+              shadow);
+}
+
+bool castsShadow(const ShadowData& d) { return !d.color.isClear() && (d.radius > 0 || d.x != 0 || d.y != 0); }
+
 quint64 hashReal(qreal v) { return quint64(std::llround(v * 64)); }  // 1/64 point is below a device pixel
 
 void hashColor(quint64& h, const ViewColor& c) { hashCombine(h, quint64(c.qcolor().rgba64())); }
@@ -261,6 +278,14 @@ void clipCorners(ShapeKind kind, qreal radius, const QRectF& frame, const QTrans
   for (const QPointF& corner : {frame.topLeft(), QPointF(frame.right() - d, frame.top()),
                                 QPointF(frame.left(), frame.bottom() - d), QPointF(frame.right() - d, frame.bottom() - d)})
     out.push_back(device.mapRect(QRectF(corner, box)).toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+// What a transform node does to its content: scales it about its frame's centre, then moves it.
+QTransform transformOf(const LayoutTree::Item& it) {
+  const TransformData& t = it.node->as<TransformData>();
+  const QPointF c = it.frame.center();
+  return QTransform::fromTranslate(-c.x(), -c.y()) * QTransform::fromScale(t.scale, t.scale) *
+         QTransform::fromTranslate(c.x() + t.dx, c.y() + t.dy);
 }
 
 }  // namespace
@@ -536,7 +561,7 @@ void TreePainter::paintShadow(int i) {
   const ShadowData& d = item(i).node->as<ShadowData>();
   const int content = LayoutTree::firstChild(i);
   const QTransform& t = p_.deviceTransform();
-  if (d.color.isClear() || (d.radius <= 0 && d.x == 0 && d.y == 0) || t.type() > QTransform::TxScale) return paint(content);
+  if (!castsShadow(d) || t.type() > QTransform::TxScale || i == s_.shadowUnder) return paint(content);
   // The shadow is cast by the pixels the content draws, text included; made once per look when cached.
   const qreal scale = t.m11();
   const QRect device = deviceBounds(content);
@@ -609,13 +634,8 @@ void TreePainter::paintOpacity(int i) {
 }
 
 void TreePainter::paintTransform(int i) {
-  const Item& it = item(i);
-  const TransformData& t = it.node->as<TransformData>();
   p_.save();
-  const QPointF c = it.frame.center();
-  p_.translate(c.x() + t.dx, c.y() + t.dy);
-  p_.scale(t.scale, t.scale);
-  p_.translate(-c.x(), -c.y());
+  p_.setWorldTransform(transformOf(item(i)), true);
   paint(LayoutTree::firstChild(i));
   p_.restore();
 }
@@ -676,7 +696,21 @@ QImage rasterizeLayer(const LayoutTree& tree, int item, const LayerPlacement& at
   const QPointF origin(at.device.left() / scale, at.device.top() / scale);
   PaintSettings inner = settings;
   inner.layers = nullptr;
+  // A layer that is one shadowed content (under wrappers that draw nothing themselves) draws the content
+  // straight in and then puts the shadow under it, rather than drawing the content apart and both over.
+  QTransform device = QTransform::fromTranslate(-origin.x(), -origin.y()) * QTransform::fromScale(scale, scale);
+  int shadow = LayoutTree::firstChild(item);
+  for (NodeKind kind; (kind = tree.items_[shadow].node->kind) != NodeKind::shadow; shadow = LayoutTree::firstChild(shadow)) {
+    if (kind == NodeKind::transform)
+      device = transformOf(tree.items_[shadow]) * device;
+    else if (!traitsOf(kind).passThrough)
+      break;
+  }
+  const bool underneath = tree.items_[shadow].node->kind == NodeKind::shadow &&
+                          castsShadow(tree.items_[shadow].node->as<ShadowData>()) && device.type() <= QTransform::TxScale;
+  if (underneath) inner.shadowUnder = shadow;
   renderArea(tree, LayoutTree::firstChild(item), image, origin, image.rect(), inner);
+  if (underneath) castShadowUnder(image, tree.items_[shadow].node->as<ShadowData>(), device.m11());
   return image;
 }
 

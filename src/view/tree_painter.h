@@ -26,6 +26,7 @@ struct PaintSettings {
   const LayerImages* layers = nullptr;   // boundaries already rasterised
   const TextImages* texts = nullptr;     // text drawn from these; none: drawn with Qt here
   bool* textMissing = nullptr;           // set when a text had no image (the caller draws the area again)
+  int shadowUnder = -1;                  // this shadow node draws its content only; the caller casts it
 };
 
 // Draws into `out`, on the main thread, every text that drawing item `root` at `scale` (within `area`, device
