@@ -146,15 +146,17 @@ LayoutTree::LayoutTree(const View& root, QSizeF size) : root_(root.node()), size
   fonts::ensureLoaded();
   envs_.push_back(Environment{});
   items_.reserve(root_->count);
+  slots_.reserve(root_->count);
   instantiate(root_, -1, 0, 0, 0);
   measures_ = std::make_unique_for_overwrite<MeasureCache[]>(size_t(measured_));  // only the counts are set
   // A chain of wrappers shares its content's slot and comes before it: the last item of a slot measures.
-  for (int i = 0; i < nodeCount(); ++i) measures_[size_t(items_[i].measures)].item = i;
+  for (int i = 0; i < nodeCount(); ++i) measures_[size_t(slots_[size_t(i)])].item = i;
   const Proposal p{size.width(), size.height()};
   const QSizeF s = measure(0, p);
   place(0, QPointF((size.width() - s.width()) / 2, (size.height() - s.height()) / 2), p);
   scratch_.clear();
   measures_.reset();
+  slots_ = {};
   computeBounds();
 }
 
@@ -214,7 +216,7 @@ void LayoutTree::instantiate(const ViewNodePtr& node, int parent, int env, int s
     item.identity = parent >= 0 ? items_[parent].identity : 0x51ed27a9u;
     hashCombine(item.identity, quint64(ordinal) << 8 | quint64(node->kind));
     if (node->kind == NodeKind::tag) hashCombine(item.identity, qHash(node->as<StringData>().value));
-    if (!measuresAsContent(node->kind)) item.measures = measured_++;  // else its content's, once known
+    slots_.push_back(measuresAsContent(node->kind) ? -1 : measured_++);  // -1: its content's, once known
   }
 
   switch (node->kind) {
@@ -250,7 +252,7 @@ void LayoutTree::instantiate(const ViewNodePtr& node, int parent, int env, int s
   }
   Item& self = items_[index];
   self.end = static_cast<int>(items_.size());
-  if (self.measures < 0) self.measures = items_[index + 1].measures;
+  if (slots_[size_t(index)] < 0) slots_[size_t(index)] = slots_[size_t(index) + 1];
   if (node->kind == NodeKind::priority)
     self.priority = node->as<PriorityData>().priority;
   else if (isModifier(node->kind))
@@ -258,7 +260,7 @@ void LayoutTree::instantiate(const ViewNodePtr& node, int parent, int env, int s
 }
 
 QSizeF LayoutTree::measure(int i, Proposal p) {
-  const size_t slot = size_t(items_[i].measures);
+  const size_t slot = size_t(slots_[size_t(i)]);
   {
     const MeasureCache& c = measures_[slot];
     for (int k = 0; k < c.count; ++k)

@@ -115,10 +115,11 @@ class LayoutTree {
       qreal width;
       qreal height;
     };
-    std::array<Entry, 6> entries;
-    int item = 0;  // the node that measures; the wrappers around it that take its size share the cache
+    // The counts first: a lookup then reads them and the first entries from one cache line.
     std::uint8_t count = 0;
     std::uint8_t next = 0;
+    int item = 0;  // the node that measures; the wrappers around it that take its size share the cache
+    std::array<Entry, 6> entries;
   };
 
   void instantiate(const ViewNodePtr& node, int parent, int env, int stackAxis, int ordinal);
@@ -144,6 +145,7 @@ class LayoutTree {
   std::vector<std::shared_ptr<const ShapedText>> naturals_;  // one-line texts shaped at their natural width
   std::vector<Slot> scratch_;
   std::unique_ptr<MeasureCache[]> measures_;  // one per node that measures itself, while laying out
+  std::vector<int> slots_;  // each item's cache in measures_, dense so that a lookup stays in cache
   int measured_ = 0;
   std::vector<QRectF> bounds_;  // what each subtree may touch when drawn, effects included
   ViewNodePtr root_;  // keeps the nodes alive

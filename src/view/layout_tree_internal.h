@@ -84,7 +84,6 @@ struct LayoutTree::Item {
   double priority = 0;  // layout priority, inherited through modifiers
   quint64 identity = 0;
   QRectF frame;
-  int measures = -1;  // layout only: its answers to recent proposals in measures_, when it measures itself
 };
 
 inline int LayoutTree::nextSibling(int i) const { return items_[i].end; }
