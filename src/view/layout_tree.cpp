@@ -175,10 +175,10 @@ void LayoutTree::computeBounds() {
   bounds_.assign(items_.size(), QRectF());
   for (int i = nodeCount() - 1; i >= 0; --i) {
     const Item& it = items_[i];
-    const ViewNode& node = *it.node;
+    const NodeKind kind = it.kind;
     QRectF b;
-    if (traitsOf(node.kind).draws && (it.frame.width() > 0 || it.frame.height() > 0)) {
-      const qreal grow = node.kind == NodeKind::shape ? node.as<ShapeData>().lineWidth / 2 + 1 : 1;
+    if (traitsOf(kind).draws && (it.frame.width() > 0 || it.frame.height() > 0)) {
+      const qreal grow = kind == NodeKind::shape ? it.node->as<ShapeData>().lineWidth / 2 + 1 : 1;
       b = it.frame.adjusted(-grow, -grow, grow, grow);
     }
     for (int c = firstChild(i); c < it.end; c = nextSibling(c)) b = b.isNull() ? bounds_[c] : (bounds_[c].isNull() ? b : b.united(bounds_[c]));
@@ -186,12 +186,12 @@ void LayoutTree::computeBounds() {
       bounds_[i] = b;
       continue;
     }
-    if (node.kind == NodeKind::shadow) {
-      const ShadowData& d = node.as<ShadowData>();
+    if (kind == NodeKind::shadow) {
+      const ShadowData& d = it.node->as<ShadowData>();
       const qreal reach = 2 * d.radius + 1;
       b = b.united(b.translated(d.x, d.y).adjusted(-reach, -reach, reach, reach));
-    } else if (node.kind == NodeKind::transform) {
-      const TransformData& t = node.as<TransformData>();
+    } else if (kind == NodeKind::transform) {
+      const TransformData& t = it.node->as<TransformData>();
       const QPointF c = it.frame.center();
       b = QTransform::fromTranslate(c.x() + t.dx, c.y() + t.dy).scale(t.scale, t.scale).translate(-c.x(), -c.y()).mapRect(b);
       b.adjust(-1, -1, 1, 1);
@@ -212,7 +212,8 @@ void LayoutTree::instantiate(const ViewNodePtr& node, int parent, int env, int s
     item.node = node.get();
     item.parent = parent;
     item.env = env;
-    item.stackAxis = stackAxis;
+    item.stackAxis = static_cast<std::uint8_t>(stackAxis);
+    item.kind = node->kind;
     item.identity = parent >= 0 ? items_[parent].identity : 0x51ed27a9u;
     hashCombine(item.identity, quint64(ordinal) << 8 | quint64(node->kind));
     if (node->kind == NodeKind::tag) hashCombine(item.identity, qHash(node->as<StringData>().value));
@@ -276,7 +277,7 @@ QSizeF LayoutTree::measure(int i, Proposal p) {
 
 QSizeF LayoutTree::measureUncached(int i, Proposal p) {
   const ViewNode& node = *items_[i].node;
-  switch (node.kind) {
+  switch (items_[i].kind) {
     case NodeKind::empty: return {0, 0};
     case NodeKind::vstack:
     case NodeKind::hstack: return stackLayout(i, p, false, {});
@@ -343,10 +344,10 @@ QSizeF LayoutTree::measureUncached(int i, Proposal p) {
 }
 
 bool LayoutTree::isSpacer(int i) const {
-  while (items_[i].node->kind == NodeKind::tag || items_[i].node->kind == NodeKind::environment ||
-         items_[i].node->kind == NodeKind::priority)
+  while (items_[i].kind == NodeKind::tag || items_[i].kind == NodeKind::environment ||
+         items_[i].kind == NodeKind::priority)
     i = firstChild(i);
-  return items_[i].node->kind == NodeKind::spacer;
+  return items_[i].kind == NodeKind::spacer;
 }
 
 QSizeF LayoutTree::stackLayout(int i, Proposal p, bool placeChildren, QPointF origin) {
@@ -483,7 +484,7 @@ std::optional<qreal> LayoutTree::textBaseline(int first, int end, bool firstBase
   std::optional<qreal> found;
   for (int k = first; k < end; ++k) {
     const Item& it = items_[k];
-    if (it.node->kind != NodeKind::text || it.text < 0) continue;
+    if (it.kind != NodeKind::text || it.text < 0) continue;
     const Environment& env = envs_[it.env];
     const ResolvedFont& rf = env.resolved ? *env.resolved : fonts::resolve(env.font);
     const int lines = std::max(1, texts_[it.text]->lines);
@@ -536,13 +537,13 @@ void LayoutTree::place(int i, QPointF origin, Proposal p) {
   const QSizeF s = measure(i, p);
   items_[i].frame = QRectF(origin, s);
   // Wrappers that take their content's size put it where they are: the chain shares one frame.
-  for (NodeKind k = items_[i].node->kind; measuresAsContent(k) && k != NodeKind::background && k != NodeKind::overlay;
-       k = items_[i].node->kind) {
+  for (NodeKind k = items_[i].kind; measuresAsContent(k) && k != NodeKind::background && k != NodeKind::overlay;
+       k = items_[i].kind) {
     i = firstChild(i);
     items_[i].frame = QRectF(origin, s);
   }
   const ViewNode& node = *items_[i].node;
-  switch (node.kind) {
+  switch (items_[i].kind) {
     case NodeKind::vstack:
     case NodeKind::hstack: stackLayout(i, p, true, origin); break;
     case NodeKind::zstack: {

@@ -80,7 +80,8 @@ struct LayoutTree::Item {
   int env = 0;
   int text = -1;        // index into texts_ once placed
   int natural = -1;     // layout only: a one-line text's natural shaping in naturals_ (-2: it has none)
-  int stackAxis = 0;    // of the enclosing stack, for spacers and dividers: 0 none, 1 horizontal, 2 vertical
+  std::uint8_t stackAxis = 0;  // of the enclosing stack, for spacers and dividers: 0 none, 1 horizontal, 2 vertical
+  NodeKind kind = NodeKind::empty;  // the node's, at hand without reading the node
   double priority = 0;  // layout priority, inherited through modifiers
   quint64 identity = 0;
   QRectF frame;
