@@ -20,7 +20,7 @@ constexpr int kComposeRows = 64;
 }  // namespace
 
 RetainedRenderer::RetainedRenderer(RenderCache& cache) : cache_(cache) {
-  workers_.setMaxThreadCount(rasterThreads() - 1);
+  workers_.setMaxThreadCount(rasterThreads());
 }
 
 RetainedRenderer::~RetainedRenderer() { workers_.waitForDone(); }
@@ -87,88 +87,96 @@ RetainedRenderer::Frame RetainedRenderer::render(std::shared_ptr<const LayoutTre
   display_ = std::move(display);
   if (frame.damage.isEmpty()) return frame;
 
-  // Layers in the damage come from the cache or are rasterised now; then the damage is composed.
+  // Layers in the damage come from the cache or are rasterised now; then the damage is composed. The
+  // compose's text is drawn ahead while the workers rasterise.
   LayerImages layers;
   std::vector<Job> jobs;
   const QRect damageBounds = frame.damage.boundingRect();
   for (const Boundary& b : boundaries) {
     if (!frame.damage.intersects(b.at.device.intersected(damageBounds))) continue;
-    if (std::optional<QImage> image = cache_.find(b.at.key))
-      layers.emplace(b.item, PlacedLayer{b.at.device, std::move(*image)});
-    else
-      jobs.push_back(Job{b});
+    std::optional<QImage> image = cache_.find(b.at.key);
+    if (!image) jobs.push_back(Job{b});
+    layers.emplace(b.item, PlacedLayer{b.at.device, image.value_or(QImage())});
   }
-  rasterize(jobs, dpr);
+  const std::vector<QRect> bands = composeBands(frame.damage);
+  TextImages composeTexts;
+  rasterize(jobs, dpr, [&] {
+    if (!bands.empty()) prepareTexts(*tree_, 0, dpr, layers, damageBounds, &cache_, composeTexts);
+  });
   for (Job& job : jobs) {
     cache_.insert(job.layer.at.key, job.image);
-    layers.emplace(job.layer.item, PlacedLayer{job.layer.at.device, std::move(job.image)});
+    layers[job.layer.item].image = std::move(job.image);
   }
   frame.layersRasterized = static_cast<int>(jobs.size());
-  compose(frame.damage, layers, dpr);
+  compose(frame.damage, bands, layers, composeTexts, dpr);
   return frame;
 }
 
-void RetainedRenderer::parallel(size_t n, const std::function<void(size_t)>& task) {
-  std::atomic<size_t> next = 0;
-  auto work = [&] {
-    for (size_t k; (k = next++) < n;) task(k);
-  };
-  const int helpers = std::min<int>(workers_.maxThreadCount(), static_cast<int>(n) - 1);
-  for (int k = 0; k < helpers; ++k) workers_.start(work);
-  work();
-  workers_.waitForDone();
-}
-
-void RetainedRenderer::rasterize(std::vector<Job>& jobs, qreal dpr) {
+void RetainedRenderer::rasterize(std::vector<Job>& jobs, qreal dpr, const std::function<void()>& meanwhile) {
   const PaintSettings direct{&cache_, nullptr};
   if (jobs.size() < 2 || workers_.maxThreadCount() < 1) {
     for (Job& job : jobs) job.image = rasterizeLayer(*tree_, job.layer.item, job.layer.at, dpr, direct);
-    return;
+    return meanwhile();
   }
-  // Text is drawn ahead on this thread; the layers are drawn on the workers and this thread, largest first.
-  TextImages texts;
-  for (const Job& job : jobs) prepareTexts(*tree_, job.layer.item, dpr, {}, std::nullopt, &cache_, texts);
+  // Each layer goes to a worker as soon as its text is drawn here (drawing text needs this thread), largest
+  // first.
   std::vector<Job*> order;
   for (Job& job : jobs) order.push_back(&job);
   std::sort(order.begin(), order.end(), [](const Job* a, const Job* b) {
     return qint64(a->layer.at.device.width()) * a->layer.at.device.height() >
            qint64(b->layer.at.device.width()) * b->layer.at.device.height();
   });
-  parallel(order.size(), [&](size_t k) {
-    Job& job = *order[k];
-    job.image = rasterizeLayer(*tree_, job.layer.item, job.layer.at, dpr,
-                               PaintSettings{&cache_, nullptr, &texts, &job.textMissing});
-  });
+  for (Job* job : order) {
+    prepareTexts(*tree_, job->layer.item, dpr, {}, std::nullopt, &cache_, job->texts);
+    workers_.start([this, job, dpr] {
+      job->image = rasterizeLayer(*tree_, job->layer.item, job->layer.at, dpr,
+                                  PaintSettings{&cache_, nullptr, &job->texts, &job->textMissing});
+    });
+  }
+  meanwhile();
+  workers_.waitForDone();
   // A text the walk ahead did not reach (its placement came out differently) is drawn here instead.
   for (Job& job : jobs)
     if (job.textMissing) job.image = rasterizeLayer(*tree_, job.layer.item, job.layer.at, dpr, direct);
 }
 
-void RetainedRenderer::compose(const QRegion& damage, const LayerImages& layers, qreal dpr) {
-  const PaintSettings direct{&cache_, &layers};
+std::vector<QRect> RetainedRenderer::composeBands(const QRegion& damage) const {
   std::vector<QRect> bands;
+  if (workers_.maxThreadCount() < 2) return bands;
   for (const QRect& r : damage)
     for (int top = r.top(); top <= r.bottom(); top += kComposeRows)
       bands.emplace_back(r.left(), top, r.width(), std::min(kComposeRows, r.bottom() + 1 - top));
-  if (bands.size() < 4 || workers_.maxThreadCount() < 1) {
+  if (bands.size() < 4) bands.clear();
+  return bands;
+}
+
+void RetainedRenderer::compose(const QRegion& damage, const std::vector<QRect>& bands, const LayerImages& layers,
+                               const TextImages& texts, qreal dpr) {
+  const PaintSettings direct{&cache_, &layers};
+  if (bands.empty()) {
     for (const QRect& r : damage) renderArea(*tree_, 0, image_, QPointF(0, 0), r, direct);
     return;
   }
   // Bands of rows are drawn at once, each through an image over its own rows of the retained one.
-  TextImages texts;
-  prepareTexts(*tree_, 0, dpr, layers, damage.boundingRect(), &cache_, texts);
   uchar* bits = image_.bits();
   const qsizetype stride = image_.bytesPerLine();
   std::vector<char> missing(bands.size(), 0);
-  parallel(bands.size(), [&](size_t k) {
-    const QRect& band = bands[k];
-    QImage rows(bits + band.top() * stride, image_.width(), band.height(), stride, image_.format());
-    rows.setDevicePixelRatio(dpr);
-    bool textMissing = false;
-    renderArea(*tree_, 0, rows, QPointF(0, band.top() / dpr), QRect(band.left(), 0, band.width(), band.height()),
-               PaintSettings{&cache_, &layers, &texts, &textMissing});
-    missing[k] = textMissing;
-  });
+  std::atomic<size_t> next = 0;
+  auto work = [&] {
+    for (size_t k; (k = next++) < bands.size();) {
+      const QRect& band = bands[k];
+      QImage rows(bits + band.top() * stride, image_.width(), band.height(), stride, image_.format());
+      rows.setDevicePixelRatio(dpr);
+      bool textMissing = false;
+      renderArea(*tree_, 0, rows, QPointF(0, band.top() / dpr), QRect(band.left(), 0, band.width(), band.height()),
+                 PaintSettings{&cache_, &layers, &texts, &textMissing});
+      missing[k] = textMissing;
+    }
+  };
+  const int helpers = std::min<int>(workers_.maxThreadCount(), static_cast<int>(bands.size())) - 1;
+  for (int k = 0; k < helpers; ++k) workers_.start(work);
+  work();
+  workers_.waitForDone();
   for (size_t k = 0; k < bands.size(); ++k)
     if (missing[k]) renderArea(*tree_, 0, image_, QPointF(0, 0), bands[k], direct);
 }

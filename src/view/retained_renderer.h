@@ -50,14 +50,17 @@ class RetainedRenderer {
   struct Job {
     Boundary layer;
     QImage image;
+    TextImages texts;  // drawn ahead for this layer
     bool textMissing = false;
   };
-  // Rasterises the layers of `jobs`, several at once when there are several.
-  void rasterize(std::vector<Job>& jobs, qreal devicePixelRatio);
-  // Draws `damage` of the retained image again, bands of rows at once when it is large.
-  void compose(const QRegion& damage, const LayerImages& layers, qreal devicePixelRatio);
-  // Runs task(0 .. n-1) on the workers and this thread and returns when all are done.
-  void parallel(size_t n, const std::function<void(size_t)>& task);
+  // Rasterises the layers of `jobs`, on the workers when there are several; `meanwhile` runs on this thread
+  // while they draw.
+  void rasterize(std::vector<Job>& jobs, qreal devicePixelRatio, const std::function<void()>& meanwhile);
+  // The bands of rows a large damage is composed in at once; none: it is drawn here in one go.
+  std::vector<QRect> composeBands(const QRegion& damage) const;
+  // Draws `damage` of the retained image again, by `bands` when there are any (their text drawn in `texts`).
+  void compose(const QRegion& damage, const std::vector<QRect>& bands, const LayerImages& layers,
+               const TextImages& texts, qreal devicePixelRatio);
 
   RenderCache& cache_;
   std::shared_ptr<const LayoutTree> tree_;
