@@ -262,11 +262,13 @@ void LayoutTree::instantiate(const ViewNodePtr& node, int parent, int env, int s
 
 QSizeF LayoutTree::measure(int i, Proposal p) {
   const size_t slot = size_t(slots_[size_t(i)]);
-  {
-    const MeasureCache& c = measures_[slot];
-    for (int k = 0; k < c.count; ++k)
-      if (c.entries[k].w == p.w && c.entries[k].h == p.h) return {c.entries[k].width, c.entries[k].height};
-  }
+  const MeasureCache& c = measures_[slot];
+  for (int k = 0; k < c.count; ++k)
+    if (c.entries[k].w == p.w && c.entries[k].h == p.h) return {c.entries[k].width, c.entries[k].height};
+  return measureAndKeep(slot, p);  // apart, so that a hit keeps the proposal in registers
+}
+
+QSizeF LayoutTree::measureAndKeep(size_t slot, Proposal p) {
   const QSizeF s = measureUncached(measures_[slot].item, p);
   MeasureCache& c = measures_[slot];
   c.entries[c.next] = {p.w, p.h, s.width(), s.height()};

@@ -124,6 +124,7 @@ class LayoutTree {
 
   void instantiate(const ViewNodePtr& node, int parent, int env, int stackAxis, int ordinal);
   QSizeF measure(int i, Proposal p);
+  QSizeF measureAndKeep(size_t slot, Proposal p);
   QSizeF measureUncached(int i, Proposal p);
   void place(int i, QPointF origin, Proposal p);
   QSizeF stackLayout(int i, Proposal p, bool placeChildren, QPointF origin);
