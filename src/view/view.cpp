@@ -17,10 +17,11 @@ namespace {
 namespace arena {
 
 constexpr size_t kChunkBytes = 32 * 1024;
-constexpr long kHeld = long(1) << 40;  // the filling thread's hold: more than a chunk has nodes
+constexpr size_t kLargest = kChunkBytes / 8;  // larger blocks (a long list of children) come from the heap
+constexpr long kHeld = long(1) << 40;        // the filling thread's hold: more than a chunk has blocks
 
 struct alignas(std::max_align_t) Chunk {
-  std::atomic<long> refs{kHeld};  // nodes made, less nodes freed, plus what is left of the hold
+  std::atomic<long> refs{kHeld};  // blocks made, less blocks freed, plus what is left of the hold
 };
 
 struct Filling {
@@ -40,7 +41,14 @@ struct Filling {
 
 thread_local Filling filling;
 
+}  // namespace arena
+}  // namespace
+
+namespace node_arena {
+
 void* allocate(size_t bytes) {
+  using namespace arena;
+  if (bytes > kLargest) return ::operator new(bytes);
   bytes = (bytes + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
   Filling& f = filling;
   if (!f.chunk || f.next + bytes > reinterpret_cast<char*>(f.chunk) + kChunkBytes) {
@@ -55,26 +63,18 @@ void* allocate(size_t bytes) {
   return p;
 }
 
-void release(void* p) {
+void release(void* p, size_t bytes) {
+  using namespace arena;
+  if (bytes > kLargest) return ::operator delete(p);
   auto* c = reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t(kChunkBytes - 1));
   if (c->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) Filling::free(c);
 }
 
-template <class T>
-struct Allocator {
-  using value_type = T;
-  static_assert(sizeof(T) <= kChunkBytes / 8 && alignof(T) <= alignof(std::max_align_t));
-  Allocator() = default;
-  template <class U>
-  Allocator(const Allocator<U>&) {}  // NOLINT: rebinding
-  T* allocate(size_t n) { return static_cast<T*>(arena::allocate(n * sizeof(T))); }
-  void deallocate(T* p, size_t) { release(p); }
-  friend bool operator==(const Allocator&, const Allocator&) { return true; }
-};
+}  // namespace node_arena
 
-}  // namespace arena
+namespace {
 
-std::shared_ptr<ViewNode> newNode() { return std::allocate_shared<ViewNode>(arena::Allocator<ViewNode>()); }
+std::shared_ptr<ViewNode> newNode() { return std::allocate_shared<ViewNode>(node_arena::Allocator<ViewNode>()); }
 
 const ViewNodePtr& emptyNode() {
   static const ViewNodePtr node = std::make_shared<ViewNode>();  // lives on: kept out of the chunks

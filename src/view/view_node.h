@@ -3,6 +3,7 @@
 
 #include "view/view.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <variant>
 
@@ -121,12 +122,31 @@ using NodeData = std::variant<std::monostate, StackData, SpacerData, ShapeData, 
                               PaddingData, FrameData, FixedSizeData, PriorityData, DecorationData, ClipData,
                               ShadowData, OpacityData, TransformData, EnvironmentData, TapData, StringData, FlagData>;
 
+// Nodes and their lists of children are cut from chunks the building thread fills (view.cpp): a build makes
+// thousands and its tree drops them together.
+namespace node_arena {
+void* allocate(size_t bytes);
+void release(void* p, size_t bytes);
+
+template <class T>
+struct Allocator {
+  using value_type = T;
+  static_assert(alignof(T) <= alignof(std::max_align_t));
+  Allocator() = default;
+  template <class U>
+  Allocator(const Allocator<U>&) {}  // NOLINT: rebinding
+  T* allocate(size_t n) { return static_cast<T*>(node_arena::allocate(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) { release(p, n * sizeof(T)); }
+  friend bool operator==(const Allocator&, const Allocator&) { return true; }
+};
+}  // namespace node_arena
+
 struct ViewNode {
   NodeKind kind = NodeKind::empty;
   std::uint32_t count = 1;            // nodes in this subtree, itself included
   ViewNodePtr content;                // the wrapped view of a modifier
   ViewNodePtr decoration;             // background or overlay view
-  std::vector<ViewNodePtr> children;  // stack children
+  std::vector<ViewNodePtr, node_arena::Allocator<ViewNodePtr>> children;  // stack children
   NodeData data;
 
   template <class T>
