@@ -260,7 +260,8 @@ void LayoutTree::instantiate(const ViewNodePtr& node, int parent, int env, int s
     self.priority = items_[index + 1].priority;
 }
 
-QSizeF LayoutTree::measure(int i, Proposal p) {
+// Inline, for the callers in this file: a hit is a few loads.
+inline QSizeF LayoutTree::measure(int i, Proposal p) {
   const size_t slot = size_t(slots_[size_t(i)]);
   const MeasureCache& c = measures_[slot];
   for (int k = 0; k < c.count; ++k)
@@ -345,7 +346,7 @@ QSizeF LayoutTree::measureUncached(int i, Proposal p) {
   }
 }
 
-bool LayoutTree::isSpacer(int i) const {
+inline bool LayoutTree::isSpacer(int i) const {
   while (items_[i].kind == NodeKind::tag || items_[i].kind == NodeKind::environment ||
          items_[i].kind == NodeKind::priority)
     i = firstChild(i);
