@@ -342,12 +342,26 @@ class TreePainter {
   QImage contentImage(int content, const QRect& device);
   void drawInDevicePixels(const QRect& device, const QImage& image);
 
+ public:
+  // The walk's area (device pixels, in the painter's device coordinates without transform) is to be cleared
+  // before anything is drawn into it; the first image that covers it all is copied in instead.
+  void clearFirst(const QRectF& logicalArea) {
+    fresh_ = true;
+    freshArea_ = logicalArea;
+  }
+  void touch();  // clears the area now if nothing has been drawn yet
+
+ private:
+
   const LayoutTree& t_;
   QPainter& p_;
   const PaintSettings& s_;
   bool exact_;
   std::optional<QRect> cull_;
   std::optional<Prepare> prepare_;
+  bool fresh_ = false;
+  QRectF freshArea_;
+  int shapedClips_ = 0;  // path clips in force
   static inline const PaintSettings kNoSettings{};
 };
 
@@ -381,17 +395,23 @@ void TreePainter::paintLeaf(int i) {
   const ViewNode& node = *it.node;
   const LayoutTree::Environment& env = t_.envs_[it.env];
   switch (node.kind) {
-    case NodeKind::divider: p_.fillRect(it.frame, QColor(128, 128, 128, 64)); return;
+    case NodeKind::divider:
+      touch();
+      p_.fillRect(it.frame, QColor(128, 128, 128, 64));
+      return;
     case NodeKind::shape: return paintShape(i);
     case NodeKind::image: {
       const QImage& image = node.as<ImageData>().image;
-      if (!image.isNull() && !it.frame.isEmpty()) p_.drawImage(it.frame, image);
+      if (image.isNull() || it.frame.isEmpty()) return;
+      touch();
+      p_.drawImage(it.frame, image);
       return;
     }
     case NodeKind::text:
     case NodeKind::symbol: {
       if (it.text < 0) return;
       if (s_.texts) return paintText(i);
+      touch();
       p_.setPen(env.foreground.qcolor());
       drawShapedText(p_, *t_.texts_[it.text], fonts::resolve(env.font), it.frame);
       return;
@@ -499,12 +519,17 @@ void TreePainter::paintShape(int i) {
   const QTransform& t = p_.deviceTransform();
   const bool outline = d.stroke && d.lineWidth > 0 && !d.stroke->isClear();
   const bool plainRect = d.kind == ShapeKind::rectangle && !outline;
-  if (!s_.cache || plainRect || t.type() > QTransform::TxScale || t.m11() <= 0 || t.m11() != t.m22())
+  if (!s_.cache || plainRect || t.type() > QTransform::TxScale || t.m11() <= 0 || t.m11() != t.m22()) {
+    touch();
     return drawShape(p_, d, it.frame, cullLogical());
+  }
   const qreal scale = t.m11();
   const qreal pad = outline ? d.lineWidth / 2 : 0;
   const QRectF device = t.mapRect(it.frame.adjusted(-pad, -pad, pad, pad));
-  if (device.width() * device.height() > kMaxSpritePixels) return drawShape(p_, d, it.frame, cullLogical());
+  if (device.width() * device.height() > kMaxSpritePixels) {
+    touch();
+    return drawShape(p_, d, it.frame, cullLogical());
+  }
   const QPointF at = t.map(it.frame.topLeft());
   const int x = static_cast<int>(std::floor(at.x())) - static_cast<int>(std::ceil(pad * scale)) - 1;
   const int y = static_cast<int>(std::floor(at.y())) - static_cast<int>(std::ceil(pad * scale)) - 1;
@@ -536,13 +561,14 @@ void TreePainter::paintClip(int i) {
   const ClipData& d = it.node->as<ClipData>();
   p_.save();
   p_.setClipRect(it.frame, Qt::IntersectClip);
-  if (d.kind != ShapeKind::rectangle) {
-    if (exact_)
-      p_.setClipPath(shapePath(d.kind, d.cornerRadius, it.frame), Qt::IntersectClip);
-    else
-      clipCorners(d.kind, d.cornerRadius, it.frame, p_.deviceTransform(), corners);
-  }
+  const bool shaped = d.kind != ShapeKind::rectangle && exact_;
+  if (shaped)
+    p_.setClipPath(shapeWithin(d.kind, d.cornerRadius, it.frame, cullLogical()), Qt::IntersectClip);
+  else if (d.kind != ShapeKind::rectangle)
+    clipCorners(d.kind, d.cornerRadius, it.frame, p_.deviceTransform(), corners);
+  shapedClips_ += shaped;
   paint(LayoutTree::firstChild(i));
+  shapedClips_ -= shaped;
   p_.restore();
 }
 
@@ -592,6 +618,7 @@ void TreePainter::paintShadow(int i) {
   // The mask's pixels are `factor` device pixels wide; its first lies `margin` device pixels out.
   const int factor = shadow->text(QStringLiteral("factor")).toInt(), margin = shadow->text(QStringLiteral("margin")).toInt();
   const qreal dpr = p_.device()->devicePixelRatio();
+  touch();
   p_.save();
   p_.resetTransform();
   p_.drawImage(QRectF((device.left() - margin + d.x * scale) / dpr, (device.top() - margin + d.y * scale) / dpr,
@@ -642,9 +669,30 @@ void TreePainter::paintTransform(int i) {
 
 void TreePainter::drawInDevicePixels(const QRect& device, const QImage& image) {
   const qreal dpr = p_.device()->devicePixelRatio();
+  const QRect placed(device.topLeft(), image.size());
   p_.save();
   p_.resetTransform();
+  // The first image over the whole of a cleared area is copied in, not blended over the clearing.
+  const bool first = fresh_ && shapedClips_ == 0 && placed.contains(*cull_) && p_.opacity() >= 1 &&
+                     (p_.clipBoundingRect().adjusted(-0.01, -0.01, 0.01, 0.01).contains(freshArea_) || !p_.hasClipping());
+  if (first) {
+    fresh_ = false;
+    p_.setCompositionMode(QPainter::CompositionMode_Source);
+  } else {
+    touch();
+  }
   p_.drawImage(QRectF(device.x() / dpr, device.y() / dpr, image.width() / dpr, image.height() / dpr), image);
+  p_.restore();
+}
+
+void TreePainter::touch() {
+  if (!fresh_) return;
+  fresh_ = false;
+  p_.save();
+  p_.resetTransform();
+  p_.setClipRect(freshArea_, Qt::ReplaceClip);  // the whole area, whatever clip is in force
+  p_.setCompositionMode(QPainter::CompositionMode_Source);
+  p_.fillRect(freshArea_, Qt::transparent);
   p_.restore();
 }
 
@@ -730,12 +778,11 @@ void drawArea(const LayoutTree& tree, int root, QImage& target, const QTransform
       const QRect band(r.left(), top, r.width(), std::min(kBandRows, r.bottom() + 1 - top));
       p.resetTransform();
       p.setClipRect(logical(band));
-      p.setCompositionMode(QPainter::CompositionMode_Source);
-      p.fillRect(logical(band), Qt::transparent);
-      p.setCompositionMode(QPainter::CompositionMode_SourceOver);
       p.setTransform(world);
       TreePainter painter(tree, p, settings, exact, band);
+      painter.clearFirst(logical(band));
       painter.paint(root);
+      painter.touch();
       corners.insert(corners.end(), painter.corners.begin(), painter.corners.end());
     }
     return corners;
