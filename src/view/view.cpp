@@ -136,15 +136,20 @@ View withImage(const View& view, const Change& change) {
   return view;
 }
 
-View stack(NodeKind kind, Alignment alignment, std::optional<qreal> spacing, std::vector<View> children) {
+// Children handed in a vector are moved in; those of a braced list are copied (its elements are const).
+template <class Children>
+View stack(NodeKind kind, Alignment alignment, std::optional<qreal> spacing, Children&& children) {
   auto node = newNode();
   node->kind = kind;
   node->data = StackData{alignment, spacing.value_or(8)};
   node->children.reserve(children.size());
-  for (View& child : children) {
+  for (auto& child : children) {
     if (child.node()->kind == NodeKind::empty) continue;
     node->count += child.node()->count;
-    node->children.push_back(std::move(child).takeNode());
+    if constexpr (std::is_same_v<std::decay_t<Children>, std::vector<View>>)
+      node->children.push_back(std::move(child).takeNode());
+    else
+      node->children.push_back(child.node());
   }
   return View(std::move(node));
 }
@@ -241,6 +246,15 @@ View HStack(VerticalAlignment alignment, std::optional<qreal> spacing, std::vect
 }
 View ZStack(Alignment alignment, std::vector<View> children) {
   return stack(NodeKind::zstack, alignment, 0, std::move(children));
+}
+View VStack(HorizontalAlignment alignment, std::optional<qreal> spacing, std::initializer_list<View> children) {
+  return stack(NodeKind::vstack, Alignment{alignment, VerticalAlignment::center}, spacing, children);
+}
+View HStack(VerticalAlignment alignment, std::optional<qreal> spacing, std::initializer_list<View> children) {
+  return stack(NodeKind::hstack, Alignment{HorizontalAlignment::center, alignment}, spacing, children);
+}
+View ZStack(Alignment alignment, std::initializer_list<View> children) {
+  return stack(NodeKind::zstack, alignment, 0, children);
 }
 
 View Spacer(std::optional<qreal> minLength) {

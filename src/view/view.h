@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -160,6 +161,10 @@ inline Shape Capsule() { return Shape(ShapeKind::capsule); }
 View VStack(HorizontalAlignment alignment, std::optional<qreal> spacing, std::vector<View> children);
 View HStack(VerticalAlignment alignment, std::optional<qreal> spacing, std::vector<View> children);
 View ZStack(Alignment alignment, std::vector<View> children);
+// The same for a braced list of children, without building a vector first.
+View VStack(HorizontalAlignment alignment, std::optional<qreal> spacing, std::initializer_list<View> children);
+View HStack(VerticalAlignment alignment, std::optional<qreal> spacing, std::initializer_list<View> children);
+View ZStack(Alignment alignment, std::initializer_list<View> children);
 inline View VStack(std::vector<View> children) { return VStack(HorizontalAlignment::center, {}, std::move(children)); }
 inline View HStack(std::vector<View> children) { return HStack(VerticalAlignment::center, {}, std::move(children)); }
 inline View ZStack(std::vector<View> children) { return ZStack(Alignment::center, std::move(children)); }
