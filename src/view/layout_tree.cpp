@@ -202,7 +202,6 @@ void LayoutTree::computeBounds() {
 
 QRectF LayoutTree::rootFrame() const { return items_.empty() ? QRectF() : items_[0].frame; }
 
-
 int LayoutTree::nodeCount() const { return static_cast<int>(items_.size()); }
 
 void LayoutTree::instantiate(const ViewNodePtr& node, int parent, int env, int stackAxis, int ordinal) {
