@@ -7,23 +7,17 @@
 #include "view/tree_painter.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <QThread>
 
 namespace quorvix {
 
 namespace {
-// Up to this many layers or bands are drawn at once, the calling thread included.
-int rasterThreads() { return std::clamp(QThread::idealThreadCount() / 2, 1, 6); }
 constexpr int kComposeRows = 64;
 }  // namespace
 
-RetainedRenderer::RetainedRenderer(RenderCache& cache) : cache_(cache) {
-  workers_.setMaxThreadCount(rasterThreads());
-}
+RetainedRenderer::RetainedRenderer(RenderCache& cache) : cache_(cache), workers_(WorkerPool::renderThreads()) {}
 
-RetainedRenderer::~RetainedRenderer() { workers_.waitForDone(); }
+RetainedRenderer::~RetainedRenderer() = default;
 
 void RetainedRenderer::reset() {
   tree_.reset();
@@ -114,7 +108,7 @@ RetainedRenderer::Frame RetainedRenderer::render(std::shared_ptr<const LayoutTre
 
 void RetainedRenderer::rasterize(std::vector<Job>& jobs, qreal dpr, const std::function<void()>& meanwhile) {
   const PaintSettings direct{&cache_, nullptr};
-  if (jobs.size() < 2 || workers_.maxThreadCount() < 1) {
+  if (jobs.size() < 2 || workers_.threadCount() < 1) {
     for (Job& job : jobs) job.image = rasterizeLayer(*tree_, job.layer.item, job.layer.at, dpr, direct);
     return meanwhile();
   }
@@ -134,7 +128,7 @@ void RetainedRenderer::rasterize(std::vector<Job>& jobs, qreal dpr, const std::f
     });
   }
   meanwhile();
-  workers_.waitForDone();
+  workers_.wait();
   // A text the walk ahead did not reach (its placement came out differently) is drawn here instead.
   for (Job& job : jobs)
     if (job.textMissing) job.image = rasterizeLayer(*tree_, job.layer.item, job.layer.at, dpr, direct);
@@ -142,7 +136,7 @@ void RetainedRenderer::rasterize(std::vector<Job>& jobs, qreal dpr, const std::f
 
 std::vector<QRect> RetainedRenderer::composeBands(const QRegion& damage) const {
   std::vector<QRect> bands;
-  if (workers_.maxThreadCount() < 2) return bands;
+  if (workers_.threadCount() < 1) return bands;
   for (const QRect& r : damage)
     for (int top = r.top(); top <= r.bottom(); top += kComposeRows)
       bands.emplace_back(r.left(), top, r.width(), std::min(kComposeRows, r.bottom() + 1 - top));
@@ -161,22 +155,15 @@ void RetainedRenderer::compose(const QRegion& damage, const std::vector<QRect>& 
   uchar* bits = image_.bits();
   const qsizetype stride = image_.bytesPerLine();
   std::vector<char> missing(bands.size(), 0);
-  std::atomic<size_t> next = 0;
-  auto work = [&] {
-    for (size_t k; (k = next++) < bands.size();) {
-      const QRect& band = bands[k];
-      QImage rows(bits + band.top() * stride, image_.width(), band.height(), stride, image_.format());
-      rows.setDevicePixelRatio(dpr);
-      bool textMissing = false;
-      renderArea(*tree_, 0, rows, QPointF(0, band.top() / dpr), QRect(band.left(), 0, band.width(), band.height()),
-                 PaintSettings{&cache_, &layers, &texts, &textMissing});
-      missing[k] = textMissing;
-    }
-  };
-  const int helpers = std::min<int>(workers_.maxThreadCount(), static_cast<int>(bands.size())) - 1;
-  for (int k = 0; k < helpers; ++k) workers_.start(work);
-  work();
-  workers_.waitForDone();
+  workers_.run(bands.size(), [&](size_t k) {
+    const QRect& band = bands[k];
+    QImage rows(bits + band.top() * stride, image_.width(), band.height(), stride, image_.format());
+    rows.setDevicePixelRatio(dpr);
+    bool textMissing = false;
+    renderArea(*tree_, 0, rows, QPointF(0, band.top() / dpr), QRect(band.left(), 0, band.width(), band.height()),
+               PaintSettings{&cache_, &layers, &texts, &textMissing});
+    missing[k] = textMissing;
+  });
   for (size_t k = 0; k < bands.size(); ++k)
     if (missing[k]) renderArea(*tree_, 0, image_, QPointF(0, 0), bands[k], direct);
 }

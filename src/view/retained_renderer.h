@@ -2,13 +2,13 @@
 // a new tree is compared with the last by identity and content key, and only what changed is drawn again.
 #pragma once
 
+#include "platform/dispatch/worker_pool.h"
 #include "view/layout_tree.h"
 #include "view/render_cache.h"
 #include "view/tree_painter.h"
 
 #include <QPainter>
 #include <QRegion>
-#include <QThreadPool>
 
 #include <functional>
 #include <memory>
@@ -66,7 +66,7 @@ class RetainedRenderer {
   std::shared_ptr<const LayoutTree> tree_;
   DisplayList display_;
   QImage image_;
-  QThreadPool workers_;
+  WorkerPool workers_;
 };
 
 // Copies `device` (pixels of `image`) to the same place on `painter`, in bands of rows short enough that
