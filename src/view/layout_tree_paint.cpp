@@ -14,7 +14,7 @@ namespace quorvix {
 namespace {
 
 constexpr int kMaxLayerPixels = 4096 * 4096;
-constexpr int kPhases = 64;  // a layer is made for its content's offset within a device pixel, in 64ths
+constexpr int kPhases = 64;  // images are made for their content's offset within a device pixel, in 64ths
 constexpr int kBandRows = 64;
 constexpr qreal kMaxSpritePixels = 1200 * 200;  // shapes up to a row's size are drawn from images
 constexpr QPainter::RenderHints kHints =
@@ -30,6 +30,21 @@ QBrush brushFor(const ViewPaint& paint, const QRectF& rect) {
   const qreal last = qreal(g.colors.size() - 1);
   for (size_t k = 0; k < g.colors.size(); ++k) lg.setColorAt(qreal(k) / last, g.colors[k].qcolor());
   return QBrush(lg);
+}
+
+// A device position as the pixel it falls in and its offset within that pixel, in 64ths.
+struct SnappedPoint {
+  QPoint pixel;
+  int phaseX = 0;
+  int phaseY = 0;
+};
+SnappedPoint snapToPixel(QPointF p) {
+  SnappedPoint s{QPoint(static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y())))};
+  s.phaseX = static_cast<int>(std::lround((p.x() - s.pixel.x()) * kPhases));
+  s.phaseY = static_cast<int>(std::lround((p.y() - s.pixel.y()) * kPhases));
+  if (s.phaseX == kPhases) s.phaseX = 0, s.pixel.rx() += 1;
+  if (s.phaseY == kPhases) s.phaseY = 0, s.pixel.ry() += 1;
+  return s;
 }
 
 qreal deviceScale(const QPainter& painter) {
@@ -313,6 +328,14 @@ class TreePainter {
   void paint(int i);
   std::vector<QRect> corners;
 
+  // The walk's area (untransformed painter coordinates) is to be cleared before anything is drawn into it;
+  // the first image that covers it all is copied in instead.
+  void clearFirst(const QRectF& area) {
+    fresh_ = true;
+    freshArea_ = area;
+  }
+  void touch();  // clears the area now if nothing has been drawn yet
+
  private:
   using Item = LayoutTree::Item;
   const Item& item(int i) const { return t_.items_[i]; }
@@ -341,17 +364,6 @@ class TreePainter {
   QRect deviceBounds(int content) const { return p_.deviceTransform().mapRect(t_.bounds_[content]).toAlignedRect(); }
   QImage contentImage(int content, const QRect& device);
   void drawInDevicePixels(const QRect& device, const QImage& image);
-
- public:
-  // The walk's area (device pixels, in the painter's device coordinates without transform) is to be cleared
-  // before anything is drawn into it; the first image that covers it all is copied in instead.
-  void clearFirst(const QRectF& logicalArea) {
-    fresh_ = true;
-    freshArea_ = logicalArea;
-  }
-  void touch();  // clears the area now if nothing has been drawn yet
-
- private:
 
   const LayoutTree& t_;
   QPainter& p_;
@@ -431,16 +443,12 @@ quint64 TreePainter::textKey(int i, const QTransform& device, QPoint* at, QRectF
   const qreal room = 2 + text.size.height() / 3;
   *box = QRectF(origin, text.size).adjusted(-room, -room, room, room);
   if (text.layout) *box = box->united(it.frame.adjusted(-2, 0, 2, 0)).intersected(it.frame.adjusted(-2, -1e6, 2, 1e6));
-  const QPointF corner = device.map(box->topLeft());
-  QPoint pixel(static_cast<int>(std::floor(corner.x())), static_cast<int>(std::floor(corner.y())));
-  qint64 phaseX = std::llround((corner.x() - pixel.x()) * kPhases), phaseY = std::llround((corner.y() - pixel.y()) * kPhases);
-  if (phaseX == kPhases) phaseX = 0, pixel.rx() += 1;
-  if (phaseY == kPhases) phaseY = 0, pixel.ry() += 1;
-  *at = pixel;
+  const SnappedPoint corner = snapToPixel(device.map(box->topLeft()));
+  *at = corner.pixel;
   quint64 key = t_.drawingHash(i, it.frame.topLeft());
   hashCombine(key, qHash(text.display) ^ quint64(text.lines) << 40);
   for (qreal v : {box->width(), box->height(), device.m11() * 1024}) hashCombine(key, hashReal(v));
-  hashCombine(key, quint64(phaseX) << 8 | quint64(phaseY));
+  hashCombine(key, quint64(corner.phaseX) << 8 | quint64(corner.phaseY));
   return key;
 }
 
@@ -499,11 +507,6 @@ void TreePainter::prepareWalk(int i) {
     cull_ = cull;
     return;
   }
-  if (kind == NodeKind::background) {
-    const int content = LayoutTree::firstChild(i);
-    paint(t_.nextSibling(content));
-    return paint(content);
-  }
   if (kind == NodeKind::opacity && it.node->as<OpacityData>().value <= 0) return;
   if (traitsOf(kind).effect) return paint(LayoutTree::firstChild(i));
   if (!traitsOf(kind).draws) paintChildren(i);
@@ -530,15 +533,15 @@ void TreePainter::paintShape(int i) {
     touch();
     return drawShape(p_, d, it.frame, cullLogical());
   }
-  const QPointF at = t.map(it.frame.topLeft());
-  const int x = static_cast<int>(std::floor(at.x())) - static_cast<int>(std::ceil(pad * scale)) - 1;
-  const int y = static_cast<int>(std::floor(at.y())) - static_cast<int>(std::ceil(pad * scale)) - 1;
-  const qint64 phaseX = std::llround((at.x() - x) * kPhases), phaseY = std::llround((at.y() - y) * kPhases);
-  const QRect box(x, y, static_cast<int>(std::ceil(device.right())) + 2 - x,
-                  static_cast<int>(std::ceil(device.bottom())) + 2 - y);
+  // The image starts a pixel out from the outline; the frame sits `origin` into it.
+  const SnappedPoint corner = snapToPixel(t.map(it.frame.topLeft()));
+  const int margin = static_cast<int>(std::ceil(pad * scale)) + 1;
+  const QPointF origin(margin + qreal(corner.phaseX) / kPhases, margin + qreal(corner.phaseY) / kPhases);
+  const QPoint first = corner.pixel - QPoint(margin, margin);
+  const QRect box(first, QPoint(static_cast<int>(std::ceil(device.right())) + 1, static_cast<int>(std::ceil(device.bottom())) + 1));
   quint64 key = shapeKey(d);
   for (qreal v : {it.frame.width(), it.frame.height(), scale * 1024}) hashCombine(key, hashReal(v));
-  hashCombine(key, quint64(phaseX) << 32 | quint64(phaseY));
+  hashCombine(key, quint64(corner.phaseX) << 32 | quint64(corner.phaseY));
   hashCombine(key, quint64(box.width()) << 32 | quint64(box.height()));
   std::optional<QImage> sprite = s_.cache->find(key);
   if (!sprite) {
@@ -546,7 +549,7 @@ void TreePainter::paintShape(int i) {
     sprite->fill(Qt::transparent);
     QPainter q(&*sprite);
     q.setRenderHints(kHints);
-    q.translate(qreal(phaseX) / kPhases, qreal(phaseY) / kPhases);
+    q.translate(origin);
     q.scale(scale, scale);
     const QRectF local(QPointF(0, 0), it.frame.size());
     drawShape(q, d, local, local.adjusted(-1e6, -1e6, 1e6, 1e6));
@@ -722,13 +725,11 @@ LayerPlacement layerPlacement(const LayoutTree& tree, int item, const QTransform
   const qreal scale = t.m11();
   const QRectF device = t.mapRect(bounds);
   if (device.width() * device.height() > kMaxLayerPixels / 4) return at;
-  qreal x = std::floor(device.left()), y = std::floor(device.top());
-  at.phaseX = static_cast<int>(std::lround((device.left() - x) * kPhases));
-  at.phaseY = static_cast<int>(std::lround((device.top() - y) * kPhases));
-  if (at.phaseX == kPhases) x += 1, at.phaseX = 0;
-  if (at.phaseY == kPhases) y += 1, at.phaseY = 0;
-  at.device = QRect(int(x), int(y), static_cast<int>(std::ceil(device.width())) + 2,
-                    static_cast<int>(std::ceil(device.height())) + 2);
+  const SnappedPoint corner = snapToPixel(device.topLeft());
+  at.phaseX = corner.phaseX;
+  at.phaseY = corner.phaseY;
+  at.device = QRect(corner.pixel, QSize(static_cast<int>(std::ceil(device.width())) + 2,
+                                        static_cast<int>(std::ceil(device.height())) + 2));
   at.key = tree.drawingHash(LayoutTree::firstChild(item), bounds.topLeft());
   hashCombine(at.key, hashReal(scale * 1024));
   hashCombine(at.key, quint64(at.phaseX) << 8 | quint64(at.phaseY));
