@@ -1,5 +1,6 @@
-// Rendered images kept between frames: layers of repaint boundaries and shadows, keyed by a hash of what
-// they draw. One per host; bounded in bytes, least recently used first out; safe to use from the workers.
+// Rendered images kept between frames (layers of repaint boundaries, shadows, shapes, text), keyed by a hash
+// of what they draw. One per host; bounded in bytes, least recently used first out; safe to use from the
+// workers.
 #pragma once
 
 #include <QImage>

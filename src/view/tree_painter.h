@@ -35,7 +35,7 @@ void prepareTexts(const LayoutTree& tree, int root, qreal scale, const LayerImag
                   RenderCache* cache, TextImages& out);
 
 // Where the image of repaint boundary `item` lands under `deviceTransform`: whole device pixels, the
-// content's offset within its first pixel (in eighths) the image is made for, and the content key.
+// content's offset within its first pixel (in 64ths) the image is made for, and the content key.
 struct LayerPlacement {
   QRect device;
   int phaseX = 0;
