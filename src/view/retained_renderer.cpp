@@ -6,6 +6,8 @@
 #include "view/layout_tree_internal.h"
 #include "view/tree_painter.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,9 +15,11 @@ namespace quorvix {
 
 namespace {
 constexpr int kComposeRows = 64;
+// Workers for a frame's rendering: half the cores, at most six, so a frame never takes the whole machine.
+int renderWorkers() { return std::clamp(QThread::idealThreadCount() / 2, 1, 6); }
 }  // namespace
 
-RetainedRenderer::RetainedRenderer(RenderCache& cache) : cache_(cache), workers_(WorkerPool::renderThreads()) {}
+RetainedRenderer::RetainedRenderer(RenderCache& cache) : cache_(cache), workers_(renderWorkers()) {}
 
 RetainedRenderer::~RetainedRenderer() = default;
 

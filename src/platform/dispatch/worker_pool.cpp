@@ -1,7 +1,5 @@
 #include "platform/dispatch/worker_pool.h"
 
-#include <QThread>
-
 #include <algorithm>
 #include <atomic>
 
@@ -30,7 +28,5 @@ void WorkerPool::run(size_t n, const std::function<void(size_t)>& part) {
   work();
   pool_.waitForDone();
 }
-
-int WorkerPool::renderThreads() { return std::clamp(QThread::idealThreadCount() / 2, 1, 6); }
 
 }  // namespace quorvix

@@ -25,9 +25,6 @@ class WorkerPool {
   // Runs part(0) .. part(n - 1) on the workers and the caller, and returns once all have finished.
   void run(size_t n, const std::function<void(size_t)>& part);
 
-  // Threads for a frame's rendering on this machine: half the cores, at most six.
-  static int renderThreads();
-
  private:
   int threads_;
   QThreadPool pool_;
